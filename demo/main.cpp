@@ -1,0 +1,78 @@
+#include "demohost.h"
+#include "sampledata.h"
+
+#include "localhttpserver.h"
+#include "orvhttpmanager.h"
+#include "orvsettings.h"
+#include "orvtranslations.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen"
+        && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("orvdemo"));
+    app.setOrganizationName(QStringLiteral("OrvCommon"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Sample host of the OrvCommon library"));
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Render to a PNG file and quit."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption open(QStringLiteral("open"),
+                                  QStringLiteral("Open the entry with this title first."),
+                                  QStringLiteral("title"));
+    const QCommandLineOption data(QStringLiteral("data"),
+                                  QStringLiteral("Load this data set in place of the sample."),
+                                  QStringLiteral("file"));
+    parser.addOptions({ screenshot, open, data });
+    parser.process(app);
+
+    OrvTranslations::install(&app);
+    OrvSettings::setStorageDirectory(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + QStringLiteral("/settings"));
+
+    LocalHttpServer server;
+    if (!server.start())
+        return 1;
+    OrvHttpManager::setBaseUrl(server.baseUrl());
+    SampleData::load(SampleData::read(parser.value(data)), &server);
+
+    DemoHost host(&server);
+    host.show();
+
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        // Capture after the entry's window has been laid out and painted.
+        QTimer::singleShot(400, &host, [&host, file] {
+            QWidget *target = host.windowToCapture();
+            const bool saved = target->grab().save(file, "PNG");
+            QCoreApplication::exit(saved ? 0 : 2);
+        });
+    }
+    if (parser.isSet(open)) {
+        const QString title = parser.value(open);
+        QTimer::singleShot(0, &host, [&host, title] {
+            if (!host.openEntry(title)) {
+                qWarning("no entry named %s", qPrintable(title));
+                QCoreApplication::exit(3);
+            }
+        });
+    }
+    return app.exec();
+}

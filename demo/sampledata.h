@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+class LocalHttpServer;
+
+// Fills the stand-in engines and the local server from a sample data set
+// (the embedded one unless a file is named).
+namespace SampleData {
+
+QJsonObject read(const QString &fileName = QString());
+void load(const QJsonObject &data, LocalHttpServer *server);
+
+} // namespace SampleData

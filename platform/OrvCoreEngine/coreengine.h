@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+namespace OrvEngine {
+
+// The client's core engine: who is logged in, the server's clock and the
+// server-side feature switches. An in-memory store here; the host fills it.
+class CoreEngine : public QObject
+{
+    Q_OBJECT
+public:
+    static CoreEngine *instance();
+
+    quint64 currentUid() const { return m_uid; }
+    QString currentNickName() const { return m_nickName; }
+    // The server's idea of now; a fixed value when one was set.
+    QDateTime currentDateTime() const;
+    QVariant featureConfigValue(const QString &key,
+                                const QVariant &defaultValue = QVariant()) const;
+
+    void setCurrentUser(quint64 uid, const QString &nickName);
+    void setCurrentDateTime(const QDateTime &fixed);
+    void setFeatureConfigValue(const QString &key, const QVariant &value);
+    // Back to a logged-out engine with the real clock.
+    void reset();
+
+private:
+    CoreEngine() = default;
+
+    quint64 m_uid = 0;
+    QString m_nickName;
+    QDateTime m_fixedNow;
+    QHash<QString, QVariant> m_features;
+};
+
+} // namespace OrvEngine

@@ -1,0 +1,144 @@
+#include "orvhttpmanager.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+Q_LOGGING_CATEGORY(lcHttp, "orv.http")
+
+namespace {
+
+QUrl &storedBaseUrl()
+{
+    static QUrl url(QStringLiteral("http://127.0.0.1:1"));
+    return url;
+}
+
+QUrl urlForPath(const QString &path)
+{
+    QUrl url = storedBaseUrl();
+    QString joined = url.path();
+    if (!joined.endsWith(QLatin1Char('/')))
+        joined += QLatin1Char('/');
+    joined += path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    url.setPath(joined);
+    return url;
+}
+
+void send(const QString &path, const QByteArray &contentType, const QByteArray &body,
+          const ResponseCallback &callback, const QSharedPointer<CommonPostParamPod> &pod,
+          const ProgressCallback &progress)
+{
+    QNetworkRequest request(urlForPath(path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply *reply = OrvHttpManager::networkManager()->post(request, body);
+    if (progress) {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [progress](qint64 done, qint64 total) { progress(done, total); });
+    }
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, path, callback, pod]() {
+        reply->deleteLater();
+        auto result = QSharedPointer<ResponsePod>::create();
+        result->path = path;
+        result->param = pod;
+        result->httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result->networkError = reply->error();
+        if (reply->error() != QNetworkReply::NoError)
+            result->networkErrorString = reply->errorString();
+        OrvHttpManager::parseBody(*result, reply->readAll());
+        if (!result->isSuccess()) {
+            qCWarning(lcHttp).noquote()
+                    << QStringLiteral("path=%1, networkError=%2, errorNo=%3, errorString=%4")
+                               .arg(path)
+                               .arg(result->networkError)
+                               .arg(result->errorNo)
+                               .arg(result->errorString);
+        }
+        if (pod && pod->contextGone())
+            return;
+        if (callback)
+            callback(result);
+    });
+}
+
+} // namespace
+
+void OrvHttpManager::setBaseUrl(const QUrl &url)
+{
+    storedBaseUrl() = url;
+}
+
+QUrl OrvHttpManager::baseUrl()
+{
+    return storedBaseUrl();
+}
+
+QNetworkAccessManager *OrvHttpManager::networkManager()
+{
+    static QNetworkAccessManager *manager = nullptr;
+    if (!manager) {
+        // Parented to the application so it goes before the event loop's
+        // objects do; replies never outlive it.
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        QObject::connect(manager, &QObject::destroyed, [] { manager = nullptr; });
+    }
+    return manager;
+}
+
+void OrvHttpManager::noSetHeaderCommonPost(const QVariantMap &params,
+                                           const ResponseCallback &callback, const QString &path,
+                                           const QSharedPointer<CommonPostParamPod> &pod,
+                                           const ProgressCallback &progress)
+{
+    postJson(path, QJsonObject::fromVariantMap(params), callback, pod, progress);
+}
+
+void OrvHttpManager::postJson(const QString &path, const QJsonObject &body,
+                              const ResponseCallback &callback,
+                              const QSharedPointer<CommonPostParamPod> &pod,
+                              const ProgressCallback &progress)
+{
+    send(path, QByteArrayLiteral("application/json"),
+         QJsonDocument(body).toJson(QJsonDocument::Compact), callback, pod, progress);
+}
+
+void OrvHttpManager::postUrlEncoded(const QString &path, const QVariantMap &params,
+                                    const ResponseCallback &callback,
+                                    const QSharedPointer<CommonPostParamPod> &pod)
+{
+    // Percent-encode every byte outside the unreserved set: QUrlQuery leaves
+    // '+' and '&' inside values alone, which a form decoder then misreads.
+    QByteArray body;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(it.key()) + '='
+                + QUrl::toPercentEncoding(it.value().toString());
+    }
+    send(path, QByteArrayLiteral("application/x-www-form-urlencoded"), body, callback, pod, {});
+}
+
+void OrvHttpManager::parseBody(ResponsePod &reply, const QByteArray &body)
+{
+    reply.body = body;
+    if (body.isEmpty())
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (reply.networkError == 0) {
+            reply.errorNo = -1;
+            reply.errorString = QStringLiteral("invalid reply: %1").arg(error.errorString());
+        }
+        return;
+    }
+    reply.json = doc.object();
+    const QJsonObject info = reply.json.value(QStringLiteral("error_info")).toObject();
+    reply.errorNo = info.value(QStringLiteral("errno")).toInt();
+    reply.errorString = info.value(QStringLiteral("error")).toString();
+    reply.data = reply.json.value(QStringLiteral("data")).toObject();
+}

@@ -1,0 +1,94 @@
+#include "orvsettings.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <map>
+
+namespace {
+
+struct Registry
+{
+    QString directory;
+    // Owned here so every store is written out when the process ends.
+    std::map<QString, std::unique_ptr<OrvSettings>> stores;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+const QString kUserGroup = QStringLiteral("user");
+const QString kBackgroundGroup = QStringLiteral("background");
+
+} // namespace
+
+OrvSettings *OrvSettings::instance(const QString &userKey)
+{
+    Registry &r = registry();
+    auto it = r.stores.find(userKey);
+    if (it != r.stores.end())
+        return it->second.get();
+
+    const QString dir = storageDirectory();
+    QDir().mkpath(dir);
+    const QString name = userKey.isEmpty() ? QStringLiteral("current") : userKey;
+    std::unique_ptr<OrvSettings> store(
+            new OrvSettings(userKey, QDir(dir).filePath(name + QStringLiteral(".ini"))));
+    return r.stores.emplace(userKey, std::move(store)).first->second.get();
+}
+
+void OrvSettings::setStorageDirectory(const QString &directory)
+{
+    Registry &r = registry();
+    r.stores.clear();
+    r.directory = directory;
+}
+
+QString OrvSettings::storageDirectory()
+{
+    Registry &r = registry();
+    if (r.directory.isEmpty()) {
+        r.directory = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                + QStringLiteral("/settings");
+    }
+    return r.directory;
+}
+
+OrvSettings::OrvSettings(const QString &userKey, const QString &fileName)
+    : m_userKey(userKey)
+    , m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
+{ }
+
+QVariant OrvSettings::getSetting(const QString &key, const QVariant &defaultValue) const
+{
+    return m_settings->value(kUserGroup + QLatin1Char('/') + key, defaultValue);
+}
+
+void OrvSettings::setSetting(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(kUserGroup + QLatin1Char('/') + key, value);
+    Q_EMIT settingChanged(key, value);
+}
+
+void OrvSettings::removeSetting(const QString &key)
+{
+    m_settings->remove(kUserGroup + QLatin1Char('/') + key);
+}
+
+QVariant OrvSettings::getBackgroundConfig(const QString &key, const QVariant &defaultValue) const
+{
+    return m_settings->value(kBackgroundGroup + QLatin1Char('/') + key, defaultValue);
+}
+
+void OrvSettings::setBackgroundConfig(const QString &key, const QVariant &value)
+{
+    m_settings->setValue(kBackgroundGroup + QLatin1Char('/') + key, value);
+}
+
+void OrvSettings::sync()
+{
+    m_settings->sync();
+}

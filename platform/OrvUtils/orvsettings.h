@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// Per-user settings of the client. Each user key has its own store; the
+// empty key is the store of whoever is logged in. Background configuration
+// is kept apart from user-facing settings so that server-pushed switches
+// never collide with a user's own choices.
+class OrvSettings : public QObject
+{
+    Q_OBJECT
+public:
+    static OrvSettings *instance(const QString &userKey = QString());
+
+    // Folder that holds every store; the client picks it at start-up and
+    // tests point it at a temporary folder. Drops the stores opened so far.
+    static void setStorageDirectory(const QString &directory);
+    static QString storageDirectory();
+
+    QVariant getSetting(const QString &key, const QVariant &defaultValue = QVariant()) const;
+    void setSetting(const QString &key, const QVariant &value);
+    void removeSetting(const QString &key);
+
+    QVariant getBackgroundConfig(const QString &key,
+                                 const QVariant &defaultValue = QVariant()) const;
+    void setBackgroundConfig(const QString &key, const QVariant &value);
+
+    QString userKey() const { return m_userKey; }
+    // Writes pending changes to disk.
+    void sync();
+
+Q_SIGNALS:
+    void settingChanged(const QString &key, const QVariant &value);
+
+private:
+    explicit OrvSettings(const QString &userKey, const QString &fileName);
+
+    QString m_userKey;
+    std::unique_ptr<QSettings> m_settings;
+};

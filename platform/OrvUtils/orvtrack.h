@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+struct OrvTrackEvent
+{
+    QString name;
+    QVariantMap fields;
+};
+
+// Usage tracking. The client ships events to its analytics service; here
+// every event goes to the log and the latest ones stay readable.
+class OrvTrack : public QObject
+{
+    Q_OBJECT
+public:
+    static OrvTrack *instance();
+
+    void track(const QString &eventName, const QVariantMap &fields = QVariantMap());
+
+    // The most recent events, oldest first (at most recentLimit()).
+    QList<OrvTrackEvent> recentEvents() const { return m_recent; }
+    void clearRecentEvents() { m_recent.clear(); }
+    static constexpr int recentLimit() { return 256; }
+
+Q_SIGNALS:
+    void tracked(const QString &eventName, const QVariantMap &fields);
+
+private:
+    OrvTrack() = default;
+
+    QList<OrvTrackEvent> m_recent;
+};

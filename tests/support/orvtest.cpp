@@ -1,0 +1,65 @@
+#include "orvtest.h"
+
+#include "orvsettings.h"
+#include "orvtranslations.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <unistd.h>
+
+namespace OrvTest {
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> &settingsRoot()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+int g_resetCount = 0;
+
+} // namespace
+
+void prepareEnvironment()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    // Chromium refuses to start its sandbox as root; users never run as root.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+void prepareApplication(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("OrvCommonTests"));
+    app.setOrganizationName(QStringLiteral("OrvCommon"));
+    OrvTranslations::install(&app);
+    resetSettings();
+}
+
+QString settingsDirectory()
+{
+    return OrvSettings::storageDirectory();
+}
+
+void resetSettings()
+{
+    auto &root = settingsRoot();
+    if (!root)
+        root = std::make_unique<QTemporaryDir>();
+    const QString dir = root->filePath(QStringLiteral("settings-%1").arg(++g_resetCount));
+    QDir().mkpath(dir);
+    OrvSettings::setStorageDirectory(dir);
+}
+
+QString dataPath(const QString &fileName)
+{
+    const QString dir = qEnvironmentVariable("ORV_TEST_DATA_DIR");
+    return fileName.isEmpty() ? dir : QDir(dir).filePath(fileName);
+}
+
+} // namespace OrvTest

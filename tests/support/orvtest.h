@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QtTest>
+
+namespace OrvTest {
+
+// Process set-up that must happen before the application object exists:
+// the web engine's shared GL contexts and its sandbox switch when root.
+void prepareEnvironment();
+// Catalogues installed and settings in a private temporary folder.
+void prepareApplication(QApplication &app);
+// The temporary folder that holds this run's settings.
+QString settingsDirectory();
+// A fresh, empty settings folder for one test case.
+void resetSettings();
+// Folder of the test's own data files (tests/<subsystem>/data).
+QString dataPath(const QString &fileName = QString());
+
+} // namespace OrvTest
+
+#define ORV_TEST_MAIN(TestObject)                                                                  \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        OrvTest::prepareEnvironment();                                                             \
+        QApplication app(argc, argv);                                                              \
+        OrvTest::prepareApplication(app);                                                          \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
