@@ -17,13 +17,18 @@ macro(orv_add_subdirectories dir)
     endforeach()
 endmacro()
 
-# orv_add_platform_library(NAME SOURCES ... [LIBS ...])
-# A stand-in for one outside library. Shared, so its singletons exist once
-# per process as they do in the client. Its headers are included by bare
-# name, exactly as the client's headers would be.
+# orv_add_platform_library(NAME [LIBS ...] [SOURCES ...])
+# A stand-in for one outside library, made of every .h, .cpp and .qrc file
+# in its folder (plus any SOURCES given). Shared, so its singletons exist
+# once per process as they do in the client. Its headers are included by
+# bare name, exactly as the client's headers would be.
 function(orv_add_platform_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} SHARED ${ARG_SOURCES})
+    file(GLOB own_sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(${name} SHARED ${own_sources} ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     orv_warnings(${name})
