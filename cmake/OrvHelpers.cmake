@@ -34,15 +34,57 @@ function(orv_add_platform_library name)
     orv_warnings(${name})
 endfunction()
 
-# orv_add_test(NAME SOURCES ... LABELS ... [LIBS ...] [XVFB] [WEBENGINE])
+# Short video clips made by the ffmpeg tool at build time, for the tests
+# and the sample host; media files are never committed. Each is 160x120
+# at 10 frames a second with a keyframe every 5 frames, so cuts by stream
+# copy land within half a second of where they were asked for.
+#   red, blue, green   1 s of one colour, H.264 with AAC sound
+#   large              1 s red at 320x240 (does not merge with the others)
+#   silent             1 s red without sound
+#   ramp               2 s without sound, frame N has the grey level 10*N
+set(ORV_SAMPLE_MEDIA_DIR ${CMAKE_BINARY_DIR}/media)
+function(orv_add_sample_media)
+    find_program(FFMPEG_EXECUTABLE ffmpeg REQUIRED)
+    set(video -c:v libx264 -preset veryfast -g 5 -pix_fmt yuv420p)
+    set(sound -c:a aac -b:a 64k -shortest)
+    set(clips red blue green large silent ramp)
+    set(red_args -f lavfi -i color=c=red:s=160x120:r=10:d=1
+        -f lavfi -i sine=frequency=440:duration=1 ${video} ${sound})
+    set(blue_args -f lavfi -i color=c=blue:s=160x120:r=10:d=1
+        -f lavfi -i sine=frequency=660:duration=1 ${video} ${sound})
+    set(green_args -f lavfi -i color=c=green:s=160x120:r=10:d=1
+        -f lavfi -i sine=frequency=880:duration=1 ${video} ${sound})
+    set(large_args -f lavfi -i color=c=red:s=320x240:r=10:d=1
+        -f lavfi -i sine=frequency=440:duration=1 ${video} ${sound})
+    set(silent_args -f lavfi -i color=c=red:s=160x120:r=10:d=1 ${video})
+    set(ramp_args -f lavfi -i nullsrc=s=160x120:r=10:d=2,geq=lum='N*10':cb=128:cr=128
+        ${video} -qp 4)
+    set(outputs)
+    foreach(clip IN LISTS clips)
+        set(out ${ORV_SAMPLE_MEDIA_DIR}/${clip}.mp4)
+        add_custom_command(OUTPUT ${out}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${ORV_SAMPLE_MEDIA_DIR}
+            COMMAND ${FFMPEG_EXECUTABLE} -nostdin -v error -y ${${clip}_args} ${out}
+            COMMENT "Making the sample clip ${clip}.mp4"
+            VERBATIM)
+        list(APPEND outputs ${out})
+    endforeach()
+    add_custom_target(OrvSampleMedia DEPENDS ${outputs})
+endfunction()
+
+# orv_add_test(NAME SOURCES ... LABELS ... [LIBS ...] [XVFB] [WEBENGINE] [MEDIA])
 # One Qt Test executable registered with CTest. Widgets run on the
 # offscreen platform; XVFB tests need a real X server and share one
-# display lock so parallel runs never race for a display number.
+# display lock so parallel runs never race for a display number. MEDIA
+# tests read the sample clips (OrvTest::mediaPath).
 function(orv_add_test name)
-    cmake_parse_arguments(ARG "XVFB;WEBENGINE" "TIMEOUT" "SOURCES;LABELS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB;WEBENGINE;MEDIA" "TIMEOUT" "SOURCES;LABELS;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE OrvTestSupport Qt5::Test ${ARG_LIBS})
     orv_warnings(${name})
+    if(ARG_MEDIA)
+        add_dependencies(${name} OrvSampleMedia)
+    endif()
     if(ARG_XVFB)
         add_test(NAME ${name}
             COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>)
@@ -61,6 +103,7 @@ function(orv_add_test name)
         QT_LOGGING_RULES=qt.qpa.*=false
         ORV_TEST_DATA_DIR=${CMAKE_CURRENT_SOURCE_DIR}/data
         ORV_TEST_BUILD_DIR=${CMAKE_BINARY_DIR}
+        ORV_TEST_MEDIA_DIR=${ORV_SAMPLE_MEDIA_DIR}
         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:fast_unwind_on_malloc=0

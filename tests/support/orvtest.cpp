@@ -62,4 +62,28 @@ QString dataPath(const QString &fileName)
     return fileName.isEmpty() ? dir : QDir(dir).filePath(fileName);
 }
 
+QString mediaPath(const QString &fileName)
+{
+    return QDir(qEnvironmentVariable("ORV_TEST_MEDIA_DIR")).filePath(fileName);
+}
+
+QColor meanColor(const QImage &image)
+{
+    if (image.isNull())
+        return QColor();
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect centre(rgb.width() / 4, rgb.height() / 4, qMax(1, rgb.width() / 2),
+                       qMax(1, rgb.height() / 2));
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    for (int y = centre.top(); y <= centre.bottom(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = centre.left(); x <= centre.right(); ++x, ++n) {
+            r += qRed(line[x]);
+            g += qGreen(line[x]);
+            b += qBlue(line[x]);
+        }
+    }
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
 } // namespace OrvTest

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QtTest>
 
@@ -17,6 +19,11 @@ QString settingsDirectory();
 void resetSettings();
 // Folder of the test's own data files (tests/<subsystem>/data).
 QString dataPath(const QString &fileName = QString());
+// A sample clip made by the build ("red.mp4" ...; tests registered with MEDIA).
+QString mediaPath(const QString &fileName);
+// The mean colour of an image (of its centre half, away from edge artefacts
+// of video coding); invalid for a null image.
+QColor meanColor(const QImage &image);
 
 } // namespace OrvTest
 
