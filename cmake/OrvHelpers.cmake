@@ -41,7 +41,7 @@ endfunction()
 #   red, blue, green   1 s of one colour, H.264 with AAC sound
 #   large              1 s red at 320x240 (does not merge with the others)
 #   silent             1 s red without sound
-#   ramp               2 s without sound, frame N has the grey level 10*N
+#   ramp               2 s without sound, frame N has the luma 16 + 10*N
 set(ORV_SAMPLE_MEDIA_DIR ${CMAKE_BINARY_DIR}/media)
 function(orv_add_sample_media)
     find_program(FFMPEG_EXECUTABLE ffmpeg REQUIRED)
@@ -57,7 +57,7 @@ function(orv_add_sample_media)
     set(large_args -f lavfi -i color=c=red:s=320x240:r=10:d=1
         -f lavfi -i sine=frequency=440:duration=1 ${video} ${sound})
     set(silent_args -f lavfi -i color=c=red:s=160x120:r=10:d=1 ${video})
-    set(ramp_args -f lavfi -i nullsrc=s=160x120:r=10:d=2,geq=lum='N*10':cb=128:cr=128
+    set(ramp_args -f lavfi -i nullsrc=s=160x120:r=10:d=2,geq=lum='16+N*10':cb=128:cr=128
         ${video} -qp 4)
     set(outputs)
     foreach(clip IN LISTS clips)

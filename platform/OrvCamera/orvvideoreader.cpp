@@ -1,0 +1,225 @@
+#include "orvvideoreader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QFile>
+
+struct OrvVideoReader::Private
+{
+    AVFormatContext *format = nullptr;
+    AVCodecContext *codec = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    SwsContext *scaler = nullptr;
+    int videoStream = -1;
+    int audioStream = -1;
+    // Stream time of the file's first frame, in stream units.
+    int64_t streamStart = 0;
+    // Frames shown before this second are decoded but not returned (after a seek).
+    double skipBefore = -1;
+    bool draining = false;
+
+    ~Private()
+    {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    AVStream *video() const { return videoStream >= 0 ? format->streams[videoStream] : nullptr; }
+};
+
+OrvVideoReader::OrvVideoReader() = default;
+OrvVideoReader::~OrvVideoReader() = default;
+
+QString OrvVideoReader::describe(int averror)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(averror, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+bool OrvVideoReader::fail(int averror, const QString &what)
+{
+    m_errorCode = averror;
+    m_errorString
+            = what.isEmpty() ? describe(averror) : what + QStringLiteral(": ") + describe(averror);
+    return false;
+}
+
+bool OrvVideoReader::open(const QString &fileName)
+{
+    close();
+    m_fileName = fileName;
+    m_errorCode = 0;
+    m_errorString.clear();
+    if (fileName.isEmpty())
+        return fail(AVERROR(EINVAL), QStringLiteral("no file"));
+    if (!QFile::exists(fileName))
+        return fail(AVERROR(ENOENT), fileName);
+
+    auto p = std::make_unique<Private>();
+    const QByteArray path = QFile::encodeName(fileName);
+    int rc = avformat_open_input(&p->format, path.constData(), nullptr, nullptr);
+    if (rc < 0)
+        return fail(rc, fileName);
+    rc = avformat_find_stream_info(p->format, nullptr);
+    if (rc < 0)
+        return fail(rc, fileName);
+
+    const AVCodec *decoder = nullptr;
+    p->videoStream = av_find_best_stream(p->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    p->audioStream = av_find_best_stream(p->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (p->videoStream < 0 && p->audioStream < 0)
+        return fail(AVERROR_STREAM_NOT_FOUND, fileName);
+
+    if (p->videoStream >= 0) {
+        if (!decoder)
+            return fail(AVERROR_DECODER_NOT_FOUND, fileName);
+        AVStream *stream = p->video();
+        p->codec = avcodec_alloc_context3(decoder);
+        if (!p->codec)
+            return fail(AVERROR(ENOMEM), fileName);
+        rc = avcodec_parameters_to_context(p->codec, stream->codecpar);
+        if (rc >= 0)
+            rc = avcodec_open2(p->codec, decoder, nullptr);
+        if (rc < 0)
+            return fail(rc, fileName);
+        if (stream->start_time != AV_NOPTS_VALUE)
+            p->streamStart = stream->start_time;
+    }
+    p->packet = av_packet_alloc();
+    p->frame = av_frame_alloc();
+    if (!p->packet || !p->frame)
+        return fail(AVERROR(ENOMEM), fileName);
+    d = std::move(p);
+    return true;
+}
+
+void OrvVideoReader::close()
+{
+    d.reset();
+}
+
+bool OrvVideoReader::isOpen() const
+{
+    return d != nullptr;
+}
+
+bool OrvVideoReader::hasVideo() const
+{
+    return d && d->videoStream >= 0;
+}
+
+bool OrvVideoReader::hasAudio() const
+{
+    return d && d->audioStream >= 0;
+}
+
+double OrvVideoReader::duration() const
+{
+    if (!d)
+        return 0;
+    if (d->format->duration != AV_NOPTS_VALUE && d->format->duration > 0)
+        return d->format->duration / double(AV_TIME_BASE);
+    if (AVStream *stream = d->video(); stream && stream->duration != AV_NOPTS_VALUE)
+        return stream->duration * av_q2d(stream->time_base);
+    return 0;
+}
+
+QSize OrvVideoReader::frameSize() const
+{
+    if (!hasVideo())
+        return QSize();
+    const AVCodecParameters *par = d->video()->codecpar;
+    return QSize(par->width, par->height);
+}
+
+bool OrvVideoReader::seek(double seconds)
+{
+    if (!hasVideo())
+        return fail(AVERROR_STREAM_NOT_FOUND, m_fileName);
+    AVStream *stream = d->video();
+    const int64_t target = d->streamStart + int64_t(qMax(0.0, seconds) / av_q2d(stream->time_base));
+    const int rc = av_seek_frame(d->format, d->videoStream, target, AVSEEK_FLAG_BACKWARD);
+    if (rc < 0)
+        return fail(rc, m_fileName);
+    avcodec_flush_buffers(d->codec);
+    d->draining = false;
+    d->skipBefore = seconds;
+    return true;
+}
+
+bool OrvVideoReader::readFrame(QImage *image, double *timestamp)
+{
+    if (!hasVideo())
+        return fail(AVERROR_STREAM_NOT_FOUND, m_fileName);
+    AVStream *stream = d->video();
+    for (;;) {
+        int rc = avcodec_receive_frame(d->codec, d->frame);
+        if (rc == 0) {
+            const int64_t pts = d->frame->best_effort_timestamp != AV_NOPTS_VALUE
+                    ? d->frame->best_effort_timestamp
+                    : d->frame->pts;
+            const double seconds = pts == AV_NOPTS_VALUE
+                    ? 0
+                    : (pts - d->streamStart) * av_q2d(stream->time_base);
+            // Half a frame of slack so a seek to a frame's own time returns that frame.
+            const double slack
+                    = stream->avg_frame_rate.num > 0 ? 0.5 / av_q2d(stream->avg_frame_rate) : 0.001;
+            if (seconds + slack < d->skipBefore) {
+                av_frame_unref(d->frame);
+                continue;
+            }
+            d->skipBefore = -1;
+
+            const int w = d->frame->width;
+            const int h = d->frame->height;
+            d->scaler = sws_getCachedContext(d->scaler, w, h, AVPixelFormat(d->frame->format), w, h,
+                                             AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr,
+                                             nullptr);
+            if (!d->scaler) {
+                av_frame_unref(d->frame);
+                return fail(AVERROR(EINVAL), QStringLiteral("unsupported pixel format"));
+            }
+            QImage out(w, h, QImage::Format_RGB32);
+            uint8_t *planes[4] = { out.bits(), nullptr, nullptr, nullptr };
+            int strides[4] = { int(out.bytesPerLine()), 0, 0, 0 };
+            sws_scale(d->scaler, d->frame->data, d->frame->linesize, 0, h, planes, strides);
+            av_frame_unref(d->frame);
+            if (image)
+                *image = out;
+            if (timestamp)
+                *timestamp = seconds;
+            return true;
+        }
+        if (rc == AVERROR_EOF)
+            return fail(rc, m_fileName);
+        if (rc != AVERROR(EAGAIN))
+            return fail(rc, m_fileName);
+        if (d->draining)
+            return fail(AVERROR_EOF, m_fileName);
+
+        rc = av_read_frame(d->format, d->packet);
+        if (rc == AVERROR_EOF) {
+            d->draining = true;
+            avcodec_send_packet(d->codec, nullptr);
+            continue;
+        }
+        if (rc < 0)
+            return fail(rc, m_fileName);
+        if (d->packet->stream_index == d->videoStream)
+            rc = avcodec_send_packet(d->codec, d->packet);
+        av_packet_unref(d->packet);
+        if (rc < 0 && rc != AVERROR(EAGAIN))
+            return fail(rc, m_fileName);
+    }
+}
