@@ -19,7 +19,7 @@ OrvAVPlayer::OrvAVPlayer(QObject *parent, const QVariantMap &options)
 
 OrvAVPlayer::~OrvAVPlayer()
 {
-    m_jobs.reset();
+    m_jobs->stop();
 }
 
 void OrvAVPlayer::setFile(const QString &file)
@@ -46,23 +46,19 @@ void OrvAVPlayer::load()
         const double duration = reader.duration();
         const QSize size = reader.frameSize();
         const ORVAVPlayerError failure(reader.errorCode(), reader.errorString());
-        QMetaObject::invokeMethod(
-                this,
-                [this, ok, duration, size, failure, generation] {
-                    if (generation != m_loadGeneration)
-                        return;
-                    if (!ok) {
-                        qCWarning(lcMedia)
-                                << "player cannot load" << m_file << failure.ffmpegErrorString();
-                        Q_EMIT error(failure);
-                        return;
-                    }
-                    m_loaded = true;
-                    m_duration = duration;
-                    m_videoSize = size;
-                    Q_EMIT loaded();
-                },
-                Qt::QueuedConnection);
+        m_jobs->deliver(this, [this, ok, duration, size, failure, generation] {
+            if (generation != m_loadGeneration)
+                return;
+            if (!ok) {
+                qCWarning(lcMedia) << "player cannot load" << m_file << failure.ffmpegErrorString();
+                Q_EMIT error(failure);
+                return;
+            }
+            m_loaded = true;
+            m_duration = duration;
+            m_videoSize = size;
+            Q_EMIT loaded();
+        });
     });
 }
 

@@ -62,6 +62,6 @@ private:
     QElapsedTimer m_clock;
     QSize m_videoSize;
     qreal m_volume = 1;
-    // Declared last: destroyed first, so no load outlives the player.
+    // Stopped first thing in the destructor, so no load outlives the player.
     std::unique_ptr<OrvJobQueue> m_jobs;
 };

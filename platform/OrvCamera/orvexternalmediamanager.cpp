@@ -38,8 +38,8 @@ OrvExternalMediaManager::OrvExternalMediaManager()
 OrvExternalMediaManager::~OrvExternalMediaManager()
 {
     m_stopping = true;
-    m_frameJobs.reset();
-    m_fileJobs.reset();
+    m_frameJobs->stop();
+    m_fileJobs->stop();
 }
 
 bool OrvExternalMediaManager::keepGoing() const
@@ -56,18 +56,14 @@ void OrvExternalMediaManager::mergeVideoFiles(const std::vector<QString> &files,
     m_fileJobs->post([this, pieces, dstFile] {
         const OrvRemuxer::Result result
                 = OrvRemuxer::remux(pieces, dstFile, [this](double) { return keepGoing(); });
-        QMetaObject::invokeMethod(
-                this,
-                [this, result, dstFile] {
-                    if (result.ok()) {
-                        Q_EMIT mergeVideoFilesFinish(dstFile);
-                    } else {
-                        qCWarning(lcMedia)
-                                << "merge into" << dstFile << "failed:" << result.message;
-                        Q_EMIT mergeVideoFilesError(result.error);
-                    }
-                },
-                Qt::QueuedConnection);
+        m_fileJobs->deliver(this, [this, result, dstFile] {
+            if (result.ok()) {
+                Q_EMIT mergeVideoFilesFinish(dstFile);
+            } else {
+                qCWarning(lcMedia) << "merge into" << dstFile << "failed:" << result.message;
+                Q_EMIT mergeVideoFilesError(result.error);
+            }
+        });
     });
 }
 
@@ -125,10 +121,9 @@ void OrvExternalMediaManager::readFrame(bool seek, double position)
 {
     std::shared_ptr<OrvVideoReader> reader = m_video;
     auto answer = [this](const QImage &image, double asked, double found) {
-        QMetaObject::invokeMethod(
-                this,
-                [this, image, asked, found] { Q_EMIT getFrameImageFinished(image, asked, found); },
-                Qt::QueuedConnection);
+        m_fileJobs->deliver(this, [this, image, asked, found] {
+            Q_EMIT getFrameImageFinished(image, asked, found);
+        });
     };
     if (!reader) {
         answer(QImage(), position, -1);
@@ -155,17 +150,14 @@ void OrvExternalMediaManager::splitVideoFile(const QString &file, double positio
             result = OrvRemuxer::remux({ { file, position, -1 } }, secondFile, going);
             failed = secondFile;
         }
-        QMetaObject::invokeMethod(
-                this,
-                [this, result, file, failed] {
-                    if (result.ok()) {
-                        Q_EMIT splitVideoFileFinish(file);
-                    } else {
-                        qCWarning(lcMedia) << "split of" << file << "failed:" << result.message;
-                        Q_EMIT videoFileError(failed, result.error);
-                    }
-                },
-                Qt::QueuedConnection);
+        m_fileJobs->deliver(this, [this, result, file, failed] {
+            if (result.ok()) {
+                Q_EMIT splitVideoFileFinish(file);
+            } else {
+                qCWarning(lcMedia) << "split of" << file << "failed:" << result.message;
+                Q_EMIT videoFileError(failed, result.error);
+            }
+        });
     });
 }
 
@@ -175,18 +167,14 @@ void OrvExternalMediaManager::clampVideoFile(const QString &file, double start, 
     m_fileJobs->post([this, file, start, end, dstFile] {
         const OrvRemuxer::Result result = OrvRemuxer::remux({ { file, start, end } }, dstFile,
                                                             [this](double) { return keepGoing(); });
-        QMetaObject::invokeMethod(
-                this,
-                [this, result, dstFile] {
-                    if (result.ok()) {
-                        Q_EMIT clampVideoFileFinish(dstFile);
-                    } else {
-                        qCWarning(lcMedia)
-                                << "clamp into" << dstFile << "failed:" << result.message;
-                        Q_EMIT videoFileError(dstFile, result.error);
-                    }
-                },
-                Qt::QueuedConnection);
+        m_fileJobs->deliver(this, [this, result, dstFile] {
+            if (result.ok()) {
+                Q_EMIT clampVideoFileFinish(dstFile);
+            } else {
+                qCWarning(lcMedia) << "clamp into" << dstFile << "failed:" << result.message;
+                Q_EMIT videoFileError(dstFile, result.error);
+            }
+        });
     });
 }
 
@@ -205,25 +193,21 @@ void OrvExternalMediaManager::clipGroupVideoFile(const QString &file,
                     const int percent = int(std::floor(fraction * 100));
                     if (percent != lastPercent) {
                         lastPercent = percent;
-                        QMetaObject::invokeMethod(
-                                this, [this, percent] { Q_EMIT clipGroupVideoProceValue(percent); },
-                                Qt::QueuedConnection);
+                        m_fileJobs->deliver(this, [this, percent] {
+                            Q_EMIT clipGroupVideoProceValue(percent);
+                        });
                     }
                     return keepGoing() && m_clipGeneration == generation;
                 });
         const bool broken = result.error == OrvMediaCancelled;
-        QMetaObject::invokeMethod(
-                this,
-                [this, result, dstFile, broken] {
-                    if (result.ok()) {
-                        Q_EMIT clipGroupFrameFinished(dstFile);
-                    } else {
-                        qCWarning(lcMedia)
-                                << "clip group into" << dstFile << "failed:" << result.message;
-                        Q_EMIT clipGroupFrameFileError(dstFile, broken);
-                    }
-                },
-                Qt::QueuedConnection);
+        m_fileJobs->deliver(this, [this, result, dstFile, broken] {
+            if (result.ok()) {
+                Q_EMIT clipGroupFrameFinished(dstFile);
+            } else {
+                qCWarning(lcMedia) << "clip group into" << dstFile << "failed:" << result.message;
+                Q_EMIT clipGroupFrameFileError(dstFile, broken);
+            }
+        });
     });
 }
 

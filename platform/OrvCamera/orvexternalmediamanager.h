@@ -88,7 +88,7 @@ private:
     // older value stops.
     std::atomic<int> m_clipGeneration { 0 };
     std::atomic<bool> m_stopping { false };
-    // Declared last: destroyed first, so no job outlives what it uses.
+    // Stopped first thing in the destructor, so no job outlives what it uses.
     std::unique_ptr<OrvJobQueue> m_fileJobs;
     std::unique_ptr<OrvJobQueue> m_frameJobs;
 };

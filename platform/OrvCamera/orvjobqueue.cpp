@@ -9,13 +9,19 @@ OrvJobQueue::OrvJobQueue(const QString &name)
 
 OrvJobQueue::~OrvJobQueue()
 {
+    stop();
+}
+
+void OrvJobQueue::stop()
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         m_jobs.clear();
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
 }
 
 void OrvJobQueue::post(std::function<void()> job)
@@ -27,6 +33,20 @@ void OrvJobQueue::post(std::function<void()> job)
         m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
+}
+
+void OrvJobQueue::deliver(QObject *owner, std::function<void()> fn)
+{
+    std::lock_guard<std::mutex> lock(m_handOver);
+    QMetaObject::invokeMethod(
+            owner,
+            [this, fn = std::move(fn)] {
+                {
+                    std::lock_guard<std::mutex> handedOver(m_handOver);
+                }
+                fn();
+            },
+            Qt::QueuedConnection);
 }
 
 bool OrvJobQueue::isStopping() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <condition_variable>
@@ -11,8 +12,9 @@
 
 // One worker thread that runs jobs in the order they were posted, so the
 // results of a series of requests come back in the order of the calls.
-// The owner must destroy the queue before anything its jobs touch: the
-// destructor drops jobs that have not started and waits for the running one.
+// The owner stops the queue first thing in its destructor, before anything
+// its jobs touch goes: stopping drops the jobs that have not started and
+// waits for the running one.
 class OrvJobQueue
 {
 public:
@@ -23,6 +25,13 @@ public:
     OrvJobQueue &operator=(const OrvJobQueue &) = delete;
 
     void post(std::function<void()> job);
+    // Idempotent; later posts are ignored.
+    void stop();
+    // From a job: runs fn later on the owner's thread, unless the owner is
+    // gone by then. The hand-over also passes through a mutex of ours, so
+    // the thread sanitizer, which cannot see inside Debian's Qt, sees the
+    // order too. The owner must own this queue.
+    void deliver(QObject *owner, std::function<void()> fn);
     // True once the queue is being destroyed; long jobs poll it to stop early.
     bool isStopping() const;
 
@@ -34,5 +43,6 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
+    std::mutex m_handOver;
     std::thread m_thread;
 };

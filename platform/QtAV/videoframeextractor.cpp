@@ -18,7 +18,7 @@ VideoFrameExtractor::VideoFrameExtractor(QObject *parent)
 
 VideoFrameExtractor::~VideoFrameExtractor()
 {
-    m_jobs.reset();
+    m_jobs->stop();
 }
 
 void VideoFrameExtractor::setSource(const QString &source)
@@ -58,15 +58,12 @@ void VideoFrameExtractor::extract()
             qCWarning(lcExtractor)
                     << "no frame of" << source << "at" << position << "ms:" << reader.errorString();
         const VideoFrame frame(image, timestamp);
-        QMetaObject::invokeMethod(
-                this,
-                [this, ok, frame] {
-                    if (ok)
-                        Q_EMIT frameExtracted(frame);
-                    else
-                        Q_EMIT error();
-                },
-                Qt::QueuedConnection);
+        m_jobs->deliver(this, [this, ok, frame] {
+            if (ok)
+                Q_EMIT frameExtracted(frame);
+            else
+                Q_EMIT error();
+        });
     });
 }
 

@@ -43,7 +43,7 @@ private:
     QString m_source;
     qint64 m_position = 0;
     bool m_autoExtract = true;
-    // Declared last: destroyed first, so no extraction outlives the extractor.
+    // Stopped first thing in the destructor, so no extraction outlives the extractor.
     std::unique_ptr<OrvJobQueue> m_jobs;
 };
 

@@ -3,7 +3,6 @@
 #include "windowmessageevent.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QThread>
 #include <QWidget>
 
@@ -23,7 +22,7 @@ WindowMessageQueue::WindowMessageQueue()
 void WindowMessageQueue::post(const PostedWindowMessage &message)
 {
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_messages.append(message);
         if (m_messages.size() > keptLimit())
             m_messages.removeFirst();
@@ -35,7 +34,7 @@ void WindowMessageQueue::post(const PostedWindowMessage &message)
 
 QList<PostedWindowMessage> WindowMessageQueue::messages() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_messages;
 }
 
@@ -51,7 +50,7 @@ QList<PostedWindowMessage> WindowMessageQueue::unaddressed() const
 
 void WindowMessageQueue::clear()
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     m_messages.clear();
 }
 

@@ -3,8 +3,9 @@
 #include "windows.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
+
+#include <mutex>
 
 struct PostedWindowMessage
 {
@@ -40,6 +41,7 @@ private:
     WindowMessageQueue();
     void deliver(const PostedWindowMessage &message);
 
-    mutable QMutex m_mutex;
+    // A standard mutex, not QMutex: the thread sanitizer sees all of it.
+    mutable std::mutex m_mutex;
     QList<PostedWindowMessage> m_messages;
 };

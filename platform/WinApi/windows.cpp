@@ -6,10 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <memory>
+#include <mutex>
 
 struct HINSTANCE__
 {
@@ -19,7 +18,7 @@ struct HINSTANCE__
 
 namespace {
 
-QMutex g_modulesMutex;
+std::mutex g_modulesMutex;
 
 QStringList &loadedNames()
 {
@@ -42,7 +41,7 @@ HMODULE tryLoad(const QString &candidate)
     if (!module->library.load())
         return nullptr;
     module->foundAs = candidate;
-    QMutexLocker locker(&g_modulesMutex);
+    std::lock_guard<std::mutex> locker(g_modulesMutex);
     loadedNames().append(candidate);
     return module.release();
 }
@@ -70,7 +69,7 @@ HMODULE search(LPCSTR fileName, bool searchWorkingDirectory)
 
 QStringList LoadedModules::names()
 {
-    QMutexLocker locker(&g_modulesMutex);
+    std::lock_guard<std::mutex> locker(g_modulesMutex);
     return loadedNames();
 }
 
@@ -98,7 +97,7 @@ BOOL FreeLibrary(HMODULE module)
     if (!module)
         return FALSE;
     {
-        QMutexLocker locker(&g_modulesMutex);
+        std::lock_guard<std::mutex> locker(g_modulesMutex);
         loadedNames().removeOne(module->foundAs);
     }
     module->library.unload();
