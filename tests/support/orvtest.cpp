@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 #include <unistd.h>
 
@@ -84,6 +85,11 @@ QColor meanColor(const QImage &image)
         }
     }
     return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+int rampFrameNumber(const QImage &image)
+{
+    return int(std::lround(meanColor(image).green() * 219.0 / 2550.0));
 }
 
 } // namespace OrvTest

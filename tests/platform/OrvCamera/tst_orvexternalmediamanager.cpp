@@ -46,13 +46,6 @@ QImage frameAt(const QString &file, double seconds)
     return image;
 }
 
-// The ramp clip's frame number from a frame's grey level: luma 16 + 10 N,
-// shown on the 0..255 scale of video's limited range.
-int rampFrame(const QImage &image)
-{
-    return int(std::lround(OrvTest::meanColor(image).green() * 219.0 / 2550.0));
-}
-
 bool isRed(const QImage &image)
 {
     const QColor c = OrvTest::meanColor(image);
@@ -253,7 +246,7 @@ void tst_OrvExternalMediaManager::readsOneFrameAtATime()
     for (int i = 0; i < frames.size(); ++i) {
         const QImage image = frames.at(i).at(0).value<QImage>();
         QCOMPARE(image.size(), QSize(160, 120));
-        QCOMPARE(rampFrame(image), expectedFrames.at(i));
+        QCOMPARE(OrvTest::rampFrameNumber(image), expectedFrames.at(i));
         QVERIFY(std::abs(frames.at(i).at(2).toDouble() - expectedAt.at(i)) < 0.01);
     }
     QCOMPARE(frames.at(0).at(1).toDouble(), 0.5);
@@ -314,8 +307,8 @@ void tst_OrvExternalMediaManager::splitsAtAPosition()
     const Probe b = probe(second);
     QVERIFY(std::abs(a.duration - 1.0) < 0.15);
     QVERIFY(std::abs(b.duration - 1.0) < 0.15);
-    QCOMPARE(rampFrame(a.firstFrame), 0);
-    QCOMPARE(rampFrame(b.firstFrame), 10);
+    QCOMPARE(OrvTest::rampFrameNumber(a.firstFrame), 0);
+    QCOMPARE(OrvTest::rampFrameNumber(b.firstFrame), 10);
 }
 
 void tst_OrvExternalMediaManager::clampsToARange()
@@ -328,7 +321,7 @@ void tst_OrvExternalMediaManager::clampsToARange()
     QCOMPARE(finished.at(0).at(0).toString(), dst);
     const Probe clamped = probe(dst);
     QVERIFY(std::abs(clamped.duration - 1.0) < 0.15);
-    QCOMPARE(rampFrame(clamped.firstFrame), 5);
+    QCOMPARE(OrvTest::rampFrameNumber(clamped.firstFrame), 5);
 }
 
 void tst_OrvExternalMediaManager::clampWithAnEmptyRangeFails()
@@ -355,8 +348,8 @@ void tst_OrvExternalMediaManager::clipsAGroupOfRanges()
 
     const Probe clipped = probe(dst);
     QVERIFY(std::abs(clipped.duration - 1.0) < 0.15);
-    QCOMPARE(rampFrame(clipped.firstFrame), 15);
-    QCOMPARE(rampFrame(frameAt(dst, 0.6)), 1);
+    QCOMPARE(OrvTest::rampFrameNumber(clipped.firstFrame), 15);
+    QCOMPARE(OrvTest::rampFrameNumber(frameAt(dst, 0.6)), 1);
 
     QVERIFY(!progress.isEmpty());
     int last = -1;

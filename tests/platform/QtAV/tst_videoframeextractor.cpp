@@ -5,15 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-int rampFrame(const QImage &image)
-{
-    return int(std::lround(OrvTest::meanColor(image).green() * 219.0 / 2550.0));
-}
-
-} // namespace
-
 // Receives the parameterless error signal the way the library connects
 // it, by name.
 class ErrorCounter : public QObject
@@ -69,7 +60,7 @@ void tst_VideoFrameExtractor::extractsTheFrameAtAPosition()
     const auto got = extracted.at(0).at(0).value<QtAV::VideoFrame>();
     QVERIFY(got.isValid());
     QCOMPARE(got.size(), QSize(160, 120));
-    QCOMPARE(rampFrame(got.toImage()), frame);
+    QCOMPARE(OrvTest::rampFrameNumber(got.toImage()), frame);
     QVERIFY(std::abs(got.timestamp() - frame / 10.0) < 0.01);
 }
 
@@ -129,7 +120,8 @@ void tst_VideoFrameExtractor::autoExtractFollowsChanges()
     extractor.setSource(OrvTest::mediaPath("ramp.mp4"));
     extractor.setPosition(1000);
     QTRY_COMPARE_WITH_TIMEOUT(extracted.size(), 2, 5000);
-    QCOMPARE(rampFrame(extracted.at(1).at(0).value<QtAV::VideoFrame>().toImage()), 10);
+    QCOMPARE(OrvTest::rampFrameNumber(extracted.at(1).at(0).value<QtAV::VideoFrame>().toImage()),
+             10);
 
     extractor.setAutoExtract(false);
     extractor.setPosition(500);
@@ -177,7 +169,7 @@ void tst_VideoFrameExtractor::answersInTheOrderAsked()
     QStringList answers;
     connect(&extractor, &QtAV::VideoFrameExtractor::frameExtracted, &extractor,
             [&](const QtAV::VideoFrame &frame) {
-                answers << QString::number(rampFrame(frame.toImage()));
+                answers << QString::number(OrvTest::rampFrameNumber(frame.toImage()));
             });
     connect(&extractor, &QtAV::VideoFrameExtractor::error, &extractor,
             [&] { answers << QStringLiteral("error"); });
