@@ -50,12 +50,12 @@ bool OrvExternalMediaManager::keepGoing() const
 void OrvExternalMediaManager::mergeVideoFiles(const std::vector<QString> &files,
                                               const QString &dstFile)
 {
-    std::vector<OrvRemuxer::Piece> pieces;
+    std::vector<OrvRemuxer::Stretch> stretches;
     for (const QString &file : files)
-        pieces.push_back({ file, 0, -1 });
-    m_fileJobs->post([this, pieces, dstFile] {
+        stretches.push_back({ file, 0, -1 });
+    m_fileJobs->post([this, stretches, dstFile] {
         const OrvRemuxer::Result result
-                = OrvRemuxer::remux(pieces, dstFile, [this](double) { return keepGoing(); });
+                = OrvRemuxer::remux(stretches, dstFile, [this](double) { return keepGoing(); });
         m_fileJobs->deliver(this, [this, result, dstFile] {
             if (result.ok()) {
                 Q_EMIT mergeVideoFilesFinish(dstFile);
@@ -184,12 +184,12 @@ void OrvExternalMediaManager::clipGroupVideoFile(const QString &file,
 {
     const int generation = m_clipGeneration;
     m_fileJobs->post([this, file, ranges, dstFile, generation] {
-        std::vector<OrvRemuxer::Piece> pieces;
+        std::vector<OrvRemuxer::Stretch> stretches;
         for (const auto &range : ranges)
-            pieces.push_back({ file, range.first, range.second });
+            stretches.push_back({ file, range.first, range.second });
         int lastPercent = -1;
         const OrvRemuxer::Result result = OrvRemuxer::remux(
-                pieces, dstFile, [this, generation, &lastPercent](double fraction) {
+                stretches, dstFile, [this, generation, &lastPercent](double fraction) {
                     const int percent = int(std::floor(fraction * 100));
                     if (percent != lastPercent) {
                         lastPercent = percent;

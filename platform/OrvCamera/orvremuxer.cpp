@@ -108,20 +108,20 @@ int64_t startOf(const AVStream *stream)
 
 } // namespace
 
-Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destination,
+Result OrvRemuxer::remux(const std::vector<Stretch> &stretches, const QString &destination,
                          const Progress &progress)
 {
-    if (pieces.empty())
+    if (stretches.empty())
         return failure(OrvMediaInvalidArgument, QStringLiteral("nothing to write"));
     const QString target = QFileInfo(destination).absoluteFilePath();
-    for (const Piece &piece : pieces) {
-        if (piece.end >= 0 && piece.end <= piece.start)
+    for (const Stretch &stretch : stretches) {
+        if (stretch.end >= 0 && stretch.end <= stretch.start)
             return failure(OrvMediaInvalidArgument,
                            QStringLiteral("empty stretch %1..%2 of %3")
-                                   .arg(piece.start)
-                                   .arg(piece.end)
-                                   .arg(piece.fileName));
-        if (QFileInfo(piece.fileName).absoluteFilePath() == target)
+                                   .arg(stretch.start)
+                                   .arg(stretch.end)
+                                   .arg(stretch.fileName));
+        if (QFileInfo(stretch.fileName).absoluteFilePath() == target)
             return failure(OrvMediaInvalidArgument,
                            QStringLiteral("%1 is both source and destination").arg(destination));
     }
@@ -141,12 +141,12 @@ Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destin
     const QByteArray partialPath = QFile::encodeName(partial);
 
     Input first;
-    Result result = openInput(pieces.front().fileName, &first);
+    Result result = openInput(stretches.front().fileName, &first);
     if (!result.ok())
         return result;
     const std::vector<int> layout = copiedStreams(first.get());
     if (layout.empty())
-        return failure(OrvMediaNoStream, pieces.front().fileName);
+        return failure(OrvMediaNoStream, stretches.front().fileName);
 
     AVFormatContext *rawOutput = nullptr;
     int rc = avformat_alloc_output_context2(&rawOutput, format, nullptr, partialPath.constData());
@@ -180,18 +180,18 @@ Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destin
 
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     const size_t streamCount = layout.size();
-    // Where the next piece begins in the output, and the last timestamps
-    // written, which must keep growing across pieces.
+    // Where the next stretch begins in the output, and the last timestamps
+    // written, which must keep growing across stretches.
     int64_t offsetUs = 0;
     std::vector<int64_t> lastDts(streamCount, AV_NOPTS_VALUE);
     double reported = 0;
 
-    for (size_t p = 0; p < pieces.size(); ++p) {
-        const Piece &piece = pieces[p];
+    for (size_t p = 0; p < stretches.size(); ++p) {
+        const Stretch &stretch = stretches[p];
         Input owned;
         AVFormatContext *input = first.get();
         if (p > 0 || !input) {
-            result = openInput(piece.fileName, &owned);
+            result = openInput(stretch.fileName, &owned);
             if (!result.ok())
                 return abandon(result);
             input = owned.get();
@@ -204,7 +204,7 @@ Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destin
         if (!matches)
             return abandon(failure(OrvMediaStreamsDiffer,
                                    QStringLiteral("%1 does not match %2")
-                                           .arg(piece.fileName, pieces.front().fileName)));
+                                           .arg(stretch.fileName, stretches.front().fileName)));
         std::vector<int> outIndex(input->nb_streams, -1);
         int video = -1;
         for (size_t s = 0; s < streamCount; ++s) {
@@ -213,32 +213,32 @@ Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destin
                 video = streams[s];
         }
 
-        // The piece's origin: the asked start, moved back to the keyframe
+        // The stretch's origin: the asked start, moved back to the keyframe
         // the video must begin on.
-        int64_t originUs = piece.start > 0 ? int64_t(piece.start * AV_TIME_BASE) : 0;
-        if (piece.start > 0) {
+        int64_t originUs = stretch.start > 0 ? int64_t(stretch.start * AV_TIME_BASE) : 0;
+        if (stretch.start > 0) {
             const int seekStream = video >= 0 ? video : streams.front();
             AVStream *st = input->streams[seekStream];
             rc = av_seek_frame(input, seekStream,
                                startOf(st) + fromMicroseconds(originUs, st->time_base),
                                AVSEEK_FLAG_BACKWARD);
             if (rc < 0)
-                return abandon(failure(OrvMediaInputOpenFailed, piece.fileName, rc));
+                return abandon(failure(OrvMediaInputOpenFailed, stretch.fileName, rc));
         }
-        const int64_t endUs = piece.end >= 0 ? int64_t(piece.end * AV_TIME_BASE) : INT64_MAX;
+        const int64_t endUs = stretch.end >= 0 ? int64_t(stretch.end * AV_TIME_BASE) : INT64_MAX;
         bool originFixed = video < 0;
         // Sound read before the video's first keyframe waits here until the
         // origin is known.
         std::vector<std::unique_ptr<AVPacket, PacketFree>> waiting;
         std::vector<bool> ended(input->nb_streams, false);
-        int64_t pieceEndUs = offsetUs;
+        int64_t stretchEndUs = offsetUs;
         bool wroteAny = false;
-        const double pieceLength = std::max(
+        const double stretchLength = std::max(
                 0.001,
-                (piece.end >= 0
-                         ? piece.end
+                (stretch.end >= 0
+                         ? stretch.end
                          : (input->duration > 0 ? input->duration / double(AV_TIME_BASE) : 1.0))
-                        - piece.start);
+                        - stretch.start);
 
         auto timesOf = [&](const AVPacket *pkt, int64_t *ptsUs, int64_t *dtsUs) {
             AVStream *ist = input->streams[pkt->stream_index];
@@ -264,7 +264,7 @@ Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destin
                 pts = dts;
             lastDts[s] = dts;
             const int64_t duration = av_rescale_q(pkt->duration, ist->time_base, ost->time_base);
-            pieceEndUs = std::max(pieceEndUs, toMicroseconds(pts + duration, ost->time_base));
+            stretchEndUs = std::max(stretchEndUs, toMicroseconds(pts + duration, ost->time_base));
             pkt->pts = pts;
             pkt->dts = dts;
             pkt->duration = duration;
@@ -275,8 +275,8 @@ Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destin
             wroteAny = true;
             // Frames come in decode order, not shown order: report only gains.
             const double done = (ptsUs - originUs) / double(AV_TIME_BASE);
-            reported = std::max(reported,
-                                (p + std::clamp(done / pieceLength, 0.0, 1.0)) / pieces.size());
+            reported = std::max(
+                    reported, (p + std::clamp(done / stretchLength, 0.0, 1.0)) / stretches.size());
             if (rc >= 0 && progress && !progress(reported))
                 rc = AVERROR_EXIT;
             return rc >= 0;
@@ -329,7 +329,7 @@ Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destin
                         av_packet_unref(packet.get());
                         continue;
                     }
-                    if (piece.start > 0)
+                    if (stretch.start > 0)
                         originUs = ptsUs;
                     originFixed = true;
                     for (auto &held : waiting) {
@@ -383,16 +383,16 @@ Result OrvRemuxer::remux(const std::vector<Piece> &pieces, const QString &destin
                 return abandon(writeFailed());
         }
         if (rc < 0 && rc != AVERROR_EOF)
-            return abandon(failure(OrvMediaInputOpenFailed, piece.fileName, rc));
+            return abandon(failure(OrvMediaInputOpenFailed, stretch.fileName, rc));
         if (!flushGroup(false))
             return abandon(writeFailed());
         if (!wroteAny)
             return abandon(failure(OrvMediaInvalidArgument,
                                    QStringLiteral("nothing of %1 lies in %2..%3")
-                                           .arg(piece.fileName)
-                                           .arg(piece.start)
-                                           .arg(piece.end)));
-        offsetUs = pieceEndUs;
+                                           .arg(stretch.fileName)
+                                           .arg(stretch.start)
+                                           .arg(stretch.end)));
+        offsetUs = stretchEndUs;
         if (p == 0)
             first.reset();
     }

@@ -15,7 +15,7 @@
 class OrvRemuxer
 {
 public:
-    struct Piece
+    struct Stretch
     {
         QString fileName;
         // Seconds from the start of the file; end < 0 means to the end.
@@ -33,9 +33,9 @@ public:
     // Reports progress from 0 to 1; returning false stops the work.
     using Progress = std::function<bool(double)>;
 
-    // Writes the pieces one after the other into destination, whose name
+    // Writes the stretches one after the other into destination, whose name
     // picks the container. The file appears only when complete: an existing
     // destination is replaced on success and kept on failure.
-    static Result remux(const std::vector<Piece> &pieces, const QString &destination,
+    static Result remux(const std::vector<Stretch> &stretches, const QString &destination,
                         const Progress &progress = Progress());
 };
