@@ -4,6 +4,21 @@ function(orv_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Ninja's automoc rule reruns only when a file it scanned last time
+# changes, so a header added to an existing target (a new folder, a globbed
+# file) would get no moc. The target therefore carries a header listing its
+# sources, rewritten only when that list changes: automoc scans it, and its
+# change makes automoc run again.
+function(orv_autogen_tracks_sources target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(stamp ${binary_dir}/${target}_sources_stamp.h)
+    list(REMOVE_ITEM sources ${stamp})
+    string(REPLACE ";" "\n// " text "${sources}")
+    file(CONFIGURE OUTPUT ${stamp} CONTENT "// ${text}\n")
+    target_sources(${target} PRIVATE ${stamp})
+endfunction()
+
 # Adds every direct subfolder of DIR that has a CMakeLists.txt, so a new
 # subsystem or stand-in only needs its own folder.
 macro(orv_add_subdirectories dir)
@@ -32,6 +47,7 @@ function(orv_add_platform_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     orv_warnings(${name})
+    orv_autogen_tracks_sources(${name})
 endfunction()
 
 # Short video clips made by the ffmpeg tool at build time, for the tests
