@@ -16,16 +16,16 @@ namespace {
 
 // Clicks a button of the box that is on screen once the event loop runs,
 // which for a modal helper is inside its exec().
-void answerNextBox(OrvMessageBox::StandardButton which, OrvMessageBox::Theme *seenTheme = nullptr)
+void answerNextBox(OrvMessageBox::StandardButton which, QPointer<OrvMessageBox> *seen,
+                   OrvMessageBox::Theme *seenTheme)
 {
-    QTimer::singleShot(0, [which, seenTheme] {
+    QTimer::singleShot(0, [which, seen, seenTheme] {
         const QList<OrvMessageBox *> boxes = OrvMessageBox::shownBoxes();
         QVERIFY(!boxes.isEmpty());
-        OrvMessageBox *box = boxes.last();
-        if (seenTheme)
-            *seenTheme = box->theme();
-        QVERIFY(box->isModal());
-        box->button(which)->click();
+        *seen = boxes.last();
+        *seenTheme = (*seen)->theme();
+        QVERIFY((*seen)->isModal());
+        (*seen)->button(which)->click();
     });
 }
 
@@ -88,17 +88,17 @@ void tst_ThemeMessageBox::modalHelpersReturnTheClickedButton()
 
     const QString title = QStringLiteral("Title %1").arg(QTest::currentDataTag());
     const QString text = QStringLiteral("Text");
+    QPointer<OrvMessageBox> seen;
     OrvMessageBox::Theme seenTheme = OrvMessageBox::Theme(-1);
-    answerNextBox(clicked, &seenTheme);
+    answerNextBox(clicked, &seen, &seenTheme);
     // Logged three times: by the box, before exec and after it.
     for (int i = 0; i < 3; ++i)
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(title)));
     QCOMPARE(helper(nullptr, title, text), clicked);
     QCOMPARE(int(seenTheme), theme);
-    // The box deleted itself inside exec.
+    // The box was shown and deleted itself inside exec.
+    QVERIFY(seen.isNull());
     QVERIFY(OrvMessageBox::shownBoxes().isEmpty());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(findChildren<OrvMessageBox *>().size(), 0);
 }
 
 void tst_ThemeMessageBox::modalHelperUnderAParent()
