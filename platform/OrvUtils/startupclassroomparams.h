@@ -1,7 +1,7 @@
 #pragma once
 
 #include "opaquecommonpod.h"
-#include "roomtype.h"
+#include "clientenums.h"
 
 #include <QMetaType>
 #include <QSharedPointer>
@@ -34,7 +34,7 @@ public:
 
 private:
     quint64 m_classId = 0;
-    RoomType m_roomType = RoomTypeClassroom;
+    RoomType m_roomType = RoomTypeNormal;
     QString m_courseName;
     quint64 m_schoolId = 0;
     quint64 m_courseId = 0;

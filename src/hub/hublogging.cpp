@@ -1,0 +1,3 @@
+#include "hub/hublogging.h"
+
+Q_LOGGING_CATEGORY(lcHub, "orv.hub")

@@ -1,0 +1,3 @@
+#include "taskpool/taskpoollogging.h"
+
+Q_LOGGING_CATEGORY(lcTaskPool, "orv.taskpool")
