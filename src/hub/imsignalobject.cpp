@@ -35,6 +35,7 @@ void ImSignalObject::release()
 ImSignalObject::ImSignalObject(QObject *parent)
     : QObject(parent)
 {
+    connectMediaManager();
     // Signals carrying this type cross threads in the client.
     qRegisterMetaType<QSharedPointer<QVariant>>("QSharedPointer<QVariant>");
 }

@@ -13,17 +13,30 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
+#include <QPointer>
+#include <QQueue>
 #include <QSet>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVector>
 
+#include <deque>
 #include <vector>
 
+class CommandPrepareLesson;
+class IClassRoomMgr;
+class ORVAVPlayerError;
+class OrvAVPlayer;
 class QWidget;
+
+namespace QtAV {
+class VideoFrameExtractor;
+}
 
 // The process-wide hub through which the client, its modules and this
 // library talk without knowing each other. The client connects to most
@@ -82,8 +95,55 @@ public:
     void trackSetAvatar(bool isSystemAvatar, bool isSuccess, const QString &failReason);
     void trackSetNickName(bool isSuccess, const QString &failReason);
 
+    // Routes the three classroom start signals to the classroom plug-in's
+    // manager once it is in the plug-in pool. Does nothing while the
+    // manager is missing; connects once per process, however often called.
+    void connectClassroomPlugin();
+
+    // The recording the next draft is made from.
+    void setMicrolectureCache(int id, int collectionId, const QString &collectionName,
+                              const QString &videoPath, const QString &ksbFilePath, int extraValue,
+                              const std::vector<QString> &segments);
+    // Forgets the segments and the video; the lecture, its collection, its
+    // board file and the last cover stay.
+    void clearMicrolectureCache();
+    // Set when the recording ended with the classroom: the next merge ends
+    // in a saved draft (saveDraft) instead of signalMergeVideoFileFinish.
+    void setIsCloseClassroom(bool isCloseClassroom);
+
+    // Joins the segments into dstVideoFile; on success the segments are
+    // deleted. A single segment is used as it is and kept.
+    void mergeVideoFiles(const std::vector<QString> &segments, const QString &dstVideoFile);
+    // Opens the video in a muted player; its first frame becomes the
+    // draft's cover and saveDraft follows.
+    void setPlayerFile(const QString &path);
+    // Grabs the frame of the cached video at position (milliseconds).
+    void getImageByPosition(qint64 position);
+
+    // The video tool service's operations, passed through unchanged; their
+    // results come back as the hub's signals of the same names.
+    bool openVideo(const QString &file);
+    void closeVideo();
+    void getVideoImageSize(int &width, int &height);
+    double getVideoDuration();
+    void seekVideo(double position);
+    void getFrameImage();
+    void getFrameImage(double position);
+    void splitVideoFile(const QString &file, double position, const QString &firstFile,
+                        const QString &secondFile);
+    void clampVideoFile(const QString &file, double start, double end, const QString &dstFile);
+    void clipGroupVideoFile(const QString &file, const QVector<QPair<double, double>> &ranges,
+                            const QString &dstFile);
+    void breakClipGroupVideoFile();
+
 public Q_SLOTS:
     void onClassroomWindowActivated();
+
+    void onMergeVideoFilesError(int errorNo);
+    void onMergeVideoFilesFinish(const QString &dstVideoFile);
+    void onLoaded();
+    void onGetFirstFrameImage(const QImage &img);
+    void onFrameExtractError();
 
 Q_SIGNALS:
     // Classroom start and entry.
@@ -317,6 +377,23 @@ Q_SIGNALS:
     void signalCloseUserGuidanceStudentWidget();
 
 private:
+    // A lesson-preparation start, as its handlers carry it.
+    struct LocalStartRequest
+    {
+        quint64 classId = 0;
+        quint64 courseId = 0;
+        quint64 schoolId = 0;
+        QString courseName;
+        RoomType type = RoomTypeNormal;
+        QSharedPointer<OpaqueCommonPod> weikePod;
+    };
+    // A merge handed to the video tool service and not answered yet.
+    struct PendingMerge
+    {
+        QString dstVideoFile;
+        std::vector<QString> segments;
+    };
+
     explicit ImSignalObject(QObject *parent = nullptr);
     ~ImSignalObject() override;
 
@@ -324,7 +401,33 @@ private:
     // save comes first, so a save never drops texts stored by earlier runs.
     void ensureUserGuidanceLoaded();
 
+    void startLocalClassroom(IClassRoomMgr *manager, const LocalStartRequest &request);
+    void startPrepareLesson(IClassRoomMgr *manager, const LocalStartRequest &request);
+    void onPrepareLessonTimeOut(IClassRoomMgr *manager, CommandPrepareLesson *command,
+                                const LocalStartRequest &request);
+    void onOtherDeviceInPrepareLesson(IClassRoomMgr *manager, CommandPrepareLesson *command,
+                                      const LocalStartRequest &request);
+    void dropPrepareLessonCommand();
+    static void directStartClassroom(IClassRoomMgr *manager, const LocalStartRequest &request);
+
+    void connectMediaManager();
+    void onPlayerError(OrvAVPlayer *player, const ORVAVPlayerError &error);
+    void onFrameExtracted(const QImage &image);
+    bool takeExtractionForCurrentPlayer();
+    void saveDraftAndReleasePlayer(const QImage &cover, const QString &name);
+    QString draftName() const;
+
     static ImSignalObject *m_instance;
+
+    int m_microlectureId = 0;
+    int m_collectionId = 0;
+    QString m_collectionName;
+    int m_extraValue = 0;
+    QString m_videoPath;
+    QString m_ksbFilePath;
+    std::vector<QString> m_segments;
+    bool m_isCloseClassroom = false;
+    QImage m_coverImage;
 
     int m_lessonCount = 0;
     int m_sendChatFlags = 0;
@@ -335,8 +438,20 @@ private:
     QMap<quint64, QString> m_userGuidanceInfo;
     bool m_userGuidanceLoaded = false;
     QSet<quint64> m_weChatCallBackForLmsFlags;
+    QPointer<CommandPrepareLesson> m_prepareLessonCommand;
+    quint64 m_prepareLessonClassId = 0;
     quint64 m_createdCourseId = 0;
     OrvEngine::ClusterID m_createdCourseClusterId;
+
+    // The player of the draft being made; null between drafts.
+    QPointer<OrvAVPlayer> m_player;
+    QtAV::VideoFrameExtractor *m_frameExtractor = nullptr;
+    // The player each requested frame was asked for, oldest first (the
+    // extractor answers in the order asked), so a frame or failure that
+    // arrives after its draft has ended cannot end another one.
+    QQueue<QPointer<OrvAVPlayer>> m_extractionOwners;
+    // Merges in the order asked: the service answers them in that order.
+    std::deque<PendingMerge> m_pendingMerges;
 };
 
 Q_DECLARE_METATYPE(QSharedPointer<QVariant>)
