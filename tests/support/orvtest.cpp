@@ -87,6 +87,24 @@ QColor meanColor(const QImage &image)
     return QColor(int(r / n), int(g / n), int(b / n));
 }
 
+QString colorName(const QImage &image)
+{
+    if (image.isNull())
+        return QStringLiteral("null");
+    const QColor c = meanColor(image);
+    // The green clip is the web colour green, half as bright as the others.
+    const auto only = [](int channel, int other1, int other2) {
+        return channel > 100 && other1 < 60 && other2 < 60;
+    };
+    if (only(c.red(), c.green(), c.blue()))
+        return QStringLiteral("red");
+    if (only(c.green(), c.red(), c.blue()))
+        return QStringLiteral("green");
+    if (only(c.blue(), c.red(), c.green()))
+        return QStringLiteral("blue");
+    return QStringLiteral("mixed");
+}
+
 int rampFrameNumber(const QImage &image)
 {
     return int(std::lround(meanColor(image).green() * 219.0 / 2550.0));

@@ -24,6 +24,9 @@ QString mediaPath(const QString &fileName);
 // The mean colour of an image (of its centre half, away from edge artefacts
 // of video coding); invalid for a null image.
 QColor meanColor(const QImage &image);
+// "red", "green" or "blue" for an image of mostly that colour (as the
+// sample clips of those names decode), "null" for a null image, else "mixed".
+QString colorName(const QImage &image);
 // Which frame of the sample clip "ramp.mp4" an image shows (its frame N
 // has the luma 16 + 10 N, which video's limited range shows as grey 11.6 N).
 int rampFrameNumber(const QImage &image);
