@@ -1,7 +1,6 @@
 #include "demohost.h"
 
-#include "orvexternalmediamanager.h"
-#include "videoframeextractor.h"
+#include "hub/imsignalobject.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +10,13 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <utility>
 
 namespace {
 
-// Two recorded segments joined into one draft, with the draft's cover (its
-// first frame) and a frame of its second half to show the join.
+// A recording of two segments that ends with the classroom: the hub joins
+// them, deletes the segments and saves a draft whose cover is the joined
+// video's first frame. A frame of the second half shows the join.
 class MergedDraftWindow : public QWidget
 {
 public:
@@ -25,10 +25,9 @@ public:
         , m_status(new QLabel(this))
         , m_cover(new QLabel(this))
         , m_later(new QLabel(this))
-        , m_extractor(new QtAV::VideoFrameExtractor(this))
     {
         setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("Merged draft"));
+        setWindowTitle(QStringLiteral("Micro-lecture draft"));
         auto *frames = new QHBoxLayout;
         for (QLabel *label : { m_cover, m_later }) {
             label->setFixedSize(320, 240);
@@ -38,22 +37,19 @@ public:
         }
         m_cover->setText(QStringLiteral("cover"));
         m_later->setText(QStringLiteral("at 1.5 s"));
+        m_status->setWordWrap(true);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(m_status);
         layout->addLayout(frames);
 
-        m_extractor->setAutoExtract(false);
-        connect(m_extractor, &QtAV::VideoFrameExtractor::frameExtracted, this,
-                &MergedDraftWindow::showFrame);
-        connect(m_extractor, &QtAV::VideoFrameExtractor::error, this,
-                [this] { m_status->setText(QStringLiteral("No frame could be extracted.")); });
-        auto *media = OrvExternalMediaManager::instance();
-        connect(media, &OrvExternalMediaManager::mergeVideoFilesFinish, this,
-                &MergedDraftWindow::onMerged);
-        connect(media, &OrvExternalMediaManager::mergeVideoFilesError, this, [this](int errorNo) {
+        ImSignalObject *hub = ImSignalObject::instance();
+        connect(hub, &ImSignalObject::saveDraft, this, &MergedDraftWindow::onSaveDraft);
+        connect(hub, &ImSignalObject::signalMergeVideoError, this, [this](int errorNo) {
             m_status->setText(QStringLiteral("Merging failed (error %1).").arg(errorNo));
             log(m_status->text());
         });
+        connect(hub, &ImSignalObject::getFrameImageFinished, this,
+                &MergedDraftWindow::onLaterFrame);
     }
 
     void start()
@@ -70,35 +66,60 @@ public:
             segments.push_back(segment);
         }
         m_draft = m_dir.filePath(QStringLiteral("draft.mp4"));
-        m_status->setText(QStringLiteral("Merging two segments..."));
-        OrvExternalMediaManager::instance()->mergeVideoFiles(segments, m_draft);
+        m_status->setText(QStringLiteral("Merging two segments into a draft..."));
+
+        ImSignalObject *hub = ImSignalObject::instance();
+        hub->setMicrolectureCache(1, 1, QStringLiteral("Sample lectures"), QString(),
+                                  m_dir.filePath(QStringLiteral("board.ksb")), 0, segments);
+        hub->setIsCloseClassroom(true);
+        hub->mergeVideoFiles(segments, m_draft);
     }
 
 private:
-    void onMerged(const QString &file)
+    void onSaveDraft(int id, int duration, int collectionId, const QString &collectionName,
+                     const QString &draftName, const QString &videoPath, const QString &ksbFilePath,
+                     const QImage &coverImg)
     {
-        if (file != m_draft)
+        Q_UNUSED(id)
+        Q_UNUSED(collectionId)
+        Q_UNUSED(ksbFilePath)
+        if (videoPath != m_draft)
             return;
-        m_status->setText(QStringLiteral("Merged into %1").arg(QDir::toNativeSeparators(file)));
+        const bool segmentsGone = !QFile::exists(m_dir.filePath(QStringLiteral("red.mp4")))
+                && !QFile::exists(m_dir.filePath(QStringLiteral("blue.mp4")));
+        m_status->setText(
+                QStringLiteral("Draft \"%1\" in %2, %3 s%4")
+                        .arg(draftName, collectionName)
+                        .arg(duration)
+                        .arg(segmentsGone ? QStringLiteral(", segments deleted") : QString()));
         log(m_status->text());
-        m_extractor->setSource(file);
-        for (qint64 position : { 0, 1500 }) {
-            m_extractor->setPosition(position);
-            m_extractor->extract();
+        showImage(m_cover, coverImg);
+        if (ImSignalObject::instance()->openVideo(videoPath)) {
+            m_waitingForLater = true;
+            ImSignalObject::instance()->getFrameImage(1.5);
         }
     }
 
-    void showFrame(const QtAV::VideoFrame &frame)
+    void onLaterFrame(const QImage &image, double srcFrame, double frame)
     {
-        const QImage image = frame.toImage(QImage::Format_ARGB32, frame.size(),
-                                           QRectF(QPointF(0, 0), frame.size()));
-        // Frames come in the order asked: the cover first.
-        QLabel *target = m_framesShown++ == 0 ? m_cover : m_later;
-        target->setPixmap(QPixmap::fromImage(image.scaled(target->size(), Qt::KeepAspectRatio)));
+        Q_UNUSED(srcFrame)
+        if (!std::exchange(m_waitingForLater, false))
+            return;
+        ImSignalObject::instance()->closeVideo();
+        showImage(m_later, image);
         log(QStringLiteral("frame at %1 s, %2x%3")
-                    .arg(frame.timestamp())
-                    .arg(frame.width())
-                    .arg(frame.height()));
+                    .arg(frame)
+                    .arg(image.width())
+                    .arg(image.height()));
+    }
+
+    void showImage(QLabel *target, const QImage &image)
+    {
+        if (image.isNull()) {
+            target->setText(QStringLiteral("no frame"));
+            return;
+        }
+        target->setPixmap(QPixmap::fromImage(image.scaled(target->size(), Qt::KeepAspectRatio)));
     }
 
     void log(const QString &line)
@@ -110,11 +131,10 @@ private:
     QPointer<DemoHost> m_host;
     QTemporaryDir m_dir;
     QString m_draft;
-    int m_framesShown = 0;
+    bool m_waitingForLater = false;
     QLabel *m_status;
     QLabel *m_cover;
     QLabel *m_later;
-    QtAV::VideoFrameExtractor *m_extractor;
 };
 
 } // namespace
