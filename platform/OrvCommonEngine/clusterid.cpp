@@ -24,4 +24,9 @@ QString ClusterID::toString() const
     return QStringLiteral("%1_%2").arg(id).arg(type);
 }
 
+ClusterID::operator QVariant() const
+{
+    return QVariant::fromValue(*this);
+}
+
 } // namespace OrvEngine

@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <functional>
@@ -38,6 +39,8 @@ struct ClusterID
     // A type that none of the engines knows how to show.
     bool isUnknowType() const;
     QString toString() const;
+    // Views and proxies carry a row's identity in a QVariant.
+    operator QVariant() const;
 
     friend bool operator==(const ClusterID &a, const ClusterID &b)
     {

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "clusterid.h"
+#include "clusterinfo.h"
+#include "enginemetatypes.h"
+#include "userinfo.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace OrvEngine {
+
+// The contacts engine: the user's clusters (single chats, classes, groups,
+// courses) and the people in them. An in-memory store here: the host and
+// the tests fill it through the setters and announce changes by emitting
+// its signals, as the real engine does after a server push.
+class ContactsEngine : public QObject
+{
+    Q_OBJECT
+public:
+    using NicknamesCallback = std::function<void(const QMap<quint64, QString> &)>;
+
+    static ContactsEngine *instance();
+
+    // The flag of the lookups below asks the real engine to fetch what it
+    // does not hold yet; the store here holds everything it was given and
+    // ignores it.
+    ClusterInfoPtr clusterInfoById(const ClusterID &id, bool requestIfMissing = false) const;
+    // Every cluster, in the order they were stored.
+    ClusterInfos allClusters() const { return m_order; }
+    // The single chat with the person uid.
+    ClusterInfoPtr singleClusterByUid(quint64 uid) const;
+    // The person behind a single chat.
+    UserInfoPtr userInfoByClusterId(const ClusterID &id) const;
+    UserInfoPtr userInfoByUid(quint64 uid, bool requestIfMissing = false) const;
+
+    // Display names. unavailable (may be null) is set when the person can
+    // no longer be reached (a cancelled account), so the row is disabled.
+    QString userNameByUid(bool *unavailable, quint64 uid, bool requestIfMissing = false) const;
+    QString singleChatPeerName(bool *unavailable, const ClusterID &id,
+                               bool requestIfMissing = false) const;
+    // The name of a person-type target (single chat, staff, organisation
+    // member); kind is kept for the real engine's variants.
+    QString userDisplayName(const ClusterID &id, int kind = 0) const;
+    // The members' names, joined and elided to width, for a group chat
+    // nobody named.
+    QString composedClusterName(const ClusterID &id, const QFontMetrics &metrics, int width) const;
+    // What to show while a name is still unknown: the id itself.
+    std::string fallbackNameById(const ClusterID &id) const;
+    // The members' nicknames in one cluster, at once; the callback and the
+    // flags belong to the real engine's server round trip.
+    QMap<quint64, QString> clusterMemberNicknames(const ClusterID &id,
+                                                  const std::vector<quint64> &uids,
+                                                  const NicknamesCallback &callback, bool a, bool b,
+                                                  bool c, bool d, bool e) const;
+    bool isAccountCancelled(quint64 uid) const;
+    // The person hid their telephone from searches of this kind.
+    bool telephoneSearchBlocked(quint64 uid, int kind = 1) const;
+    bool isChineseLocale() const { return m_chineseLocale; }
+
+    // Filling the store. Setting a cluster or user with a known id
+    // replaces it in place (same position in allClusters).
+    void setCluster(const ClusterInfoPtr &cluster);
+    void removeCluster(const ClusterID &id);
+    void setUser(const UserInfoPtr &user);
+    void removeUser(quint64 uid);
+    void setTelephoneSearchBlocked(quint64 uid, bool blocked);
+    void setChineseLocale(bool chinese) { m_chineseLocale = chinese; }
+    void clear();
+
+Q_SIGNALS:
+    void signalAddCluster(const std::vector<OrvEngine::ClusterID> &clusters);
+    void signalDelCluster(const std::vector<OrvEngine::ClusterID> &clusters);
+    void updateClusterInfo(const std::vector<OrvEngine::ClusterID> &clusters);
+    void updateClusterSetting(const std::vector<OrvEngine::ClusterID> &clusters);
+    void updateClusterInformation(const std::vector<OrvEngine::ClusterID> &clusters);
+    void updateClusterMemberNicknames(const OrvEngine::ClusterID &id,
+                                      const std::vector<quint64> &members);
+    void addClusterMember(const OrvEngine::ClusterID &id, const std::vector<quint64> &members);
+    void deleteClusterMember(const OrvEngine::ClusterID &id, const std::vector<quint64> &members);
+    void updateClusterMemberInfo(const OrvEngine::ClusterID &id,
+                                 const std::vector<quint64> &members);
+    void updateUserInfo(const std::vector<quint64> &uids);
+    // The first full sync with the server is done.
+    void syncAllComplete();
+
+private:
+    ContactsEngine();
+    void indexSingleCluster(const ClusterInfoPtr &cluster);
+    void unindexSingleCluster(const ClusterInfoPtr &cluster);
+    QString personName(const UserInfoPtr &user) const;
+
+    ClusterInfos m_order;
+    QHash<ClusterID, ClusterInfoPtr> m_clusters;
+    QHash<ClusterID, int> m_positions;
+    QHash<quint64, ClusterInfoPtr> m_singleByUid;
+    QHash<quint64, UserInfoPtr> m_users;
+    QSet<quint64> m_telephoneBlocked;
+    bool m_chineseLocale = false;
+};
+
+} // namespace OrvEngine

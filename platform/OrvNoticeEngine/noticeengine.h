@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+namespace OrvEngine {
+
+// The notice engine: friend requests and class notices waiting for the
+// user. Only the unread count is kept here.
+class NoticeEngine : public QObject
+{
+    Q_OBJECT
+public:
+    static NoticeEngine *instance();
+
+    int unreadNoticeCount() const { return m_unread; }
+    // Stores the count; emit updateUnreadNoticeCount to announce it.
+    void setUnreadNoticeCount(int count) { m_unread = count; }
+
+Q_SIGNALS:
+    void updateUnreadNoticeCount();
+
+private:
+    NoticeEngine() = default;
+
+    int m_unread = 0;
+};
+
+} // namespace OrvEngine
