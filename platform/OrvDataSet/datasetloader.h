@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// Fills the stand-in engines from one JSON data set, replacing whatever
+// they held. Ids may be JSON numbers or strings. The keys:
+//
+//   currentUser     {uid, nickname}
+//   features        server feature values of the core engine
+//   chineseLocale   bool
+//   users           [{uid, nickname, displayName, telephone, cancelled,
+//                     telephoneSearchBlocked}]
+//   friends         [{cluster, uid, alias, friendly}]: single chats with the
+//                   current user (friendly unless false)
+//   clusters        [{id, type, name, alias, schoolId, courseType, owner,
+//                     alive, friendly, members}], a member being a uid or
+//                   {uid, nickname, telephone, lessonIdentity, valid}
+//   sessions        [{id, type, msgTime}]
+//   schoolChart     {synced, schools}, orgChart {organisations}: each
+//                   school {id, name, employees, departments}, a department
+//                   {id, name, sort, employees, departments}, an employee
+//                   {uid, name, telephone}
+//   courses         [{schoolId, courseId, name, courseType, status,
+//                     lessonCourse, snapshotLessons, lessons}], a lesson
+//                   {lessonId, lessonType, state, status}
+//   schools         [{schoolId, name, serviceType}] of the course engine
+//   classLessons    [{classId, courseId, lessonId, lessonIdentity}]
+//   unreadNotices   int
+//
+// Nothing is announced: whoever loads emits the engines' signals.
+class DataSetLoader
+{
+public:
+    static void load(const QJsonObject &data);
+    // Reads a JSON object from text; an empty object, and errorString
+    // set, when it is not one.
+    static QJsonObject parse(const QByteArray &json, QString *errorString = nullptr);
+    // Empties every engine and logs the user out.
+    static void clear();
+};
