@@ -1,0 +1,134 @@
+#include "contacts/contactstreesort_p.h"
+
+#include "contacts/contactslogging_p.h"
+#include "contacts/contactstreeitem.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ContactsTreeSort {
+
+namespace {
+
+// The collator of the current default locale, made again only when that
+// locale changes.
+const QCollator *currentCollator()
+{
+    thread_local std::unique_ptr<QCollator> collator;
+    thread_local QString localeName;
+    const QLocale locale;
+    if (!collator || localeName != locale.name()) {
+        collator = std::make_unique<QCollator>(locale);
+        localeName = locale.name();
+    }
+    return collator.get();
+}
+
+struct Entry
+{
+    ContactsTreeItem *item;
+    int rank;
+    int order;
+    int key; // into Keys, -1 when the row never compares by name
+    int position; // in the list before sorting
+};
+
+class Keys
+{
+public:
+    Keys()
+        : m_binary(QLocale().language() == QLocale::C)
+        , m_collator(m_binary ? nullptr : currentCollator())
+    { }
+
+    int add(const QString &name)
+    {
+        m_names.push_back(&name);
+        if (!m_binary && !name.isEmpty())
+            m_keys.push_back(m_collator->sortKey(name));
+        else
+            m_keys.emplace_back();
+        return int(m_names.size() - 1);
+    }
+
+    // As compareString: an empty name sorts first, as localeAwareCompare
+    // treats empty strings apart from the collation.
+    bool less(int a, int b) const
+    {
+        const QString &na = *m_names[size_t(a)];
+        const QString &nb = *m_names[size_t(b)];
+        if (na.isEmpty() || nb.isEmpty())
+            return na.isEmpty() && !nb.isEmpty();
+        if (m_binary)
+            return QString::compare(na, nb, Qt::CaseSensitive) < 0;
+        return m_keys[size_t(a)]->compare(*m_keys[size_t(b)]) < 0;
+    }
+
+private:
+    bool m_binary;
+    const QCollator *m_collator;
+    std::vector<const QString *> m_names;
+    std::vector<std::optional<QCollatorSortKey>> m_keys;
+};
+
+} // namespace
+
+void sortChildren(QList<AbstractTreeItem *> &children)
+{
+    const int count = children.size();
+    if (count < 2)
+        return;
+    if (count < KeyedSortMinimum) {
+        std::stable_sort(children.begin(), children.end(), &ContactsTreeItem::compareItem);
+        return;
+    }
+
+    Keys keys;
+    std::vector<Entry> entries;
+    entries.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        auto *item = static_cast<ContactsTreeItem *>(children.at(i));
+        const bool byName
+                = item->type() != ContactsTreeItem::RecentChatItem && item->sortNum() == -1;
+        entries.push_back({ item, ContactsTreeItem::toSortNum(item->type()),
+                            kindOrder(item->type()), byName ? keys.add(item->name()) : -1, i });
+    }
+
+    std::stable_sort(entries.begin(), entries.end(), [&keys](const Entry &a, const Entry &b) {
+        if (a.item->type() != b.item->type())
+            return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
+        if (a.item->type() == ContactsTreeItem::RecentChatItem)
+            return a.item->lastMsgTime() > b.item->lastMsgTime();
+        if (a.key >= 0 && b.key >= 0)
+            return keys.less(a.key, b.key);
+        return a.item->sortNum() < b.item->sortNum();
+    });
+
+    // Sorted and stable under compareItem itself: no adjacent pair out of
+    // order, and every adjacent equal pair still in its old order.
+    bool exact = true;
+    for (size_t i = 1; i < entries.size() && exact; ++i) {
+        const Entry &a = entries[i - 1];
+        const Entry &b = entries[i];
+        if (ContactsTreeItem::compareItem(b.item, a.item))
+            exact = false;
+        else if (a.position > b.position && !ContactsTreeItem::compareItem(a.item, b.item))
+            exact = false;
+    }
+    if (!exact) {
+        qCDebug(lcContacts) << "collation keys disagree with the locale-aware order; sorting"
+                            << count << "rows directly";
+        std::stable_sort(children.begin(), children.end(), &ContactsTreeItem::compareItem);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        children[i] = entries[size_t(i)].item;
+}
+
+} // namespace ContactsTreeSort
