@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QModelIndex>
+#include <QString>
+
+class QAbstractItemModel;
+class ContactsTreeModel;
+
+// Contacts trees as one-line strings, for short test cases:
+//
+//   [new recent[chat:Ann] groups[cluster:"Class 1"*] friends[friend:Ann!] public[pubA pubB pubC]]
+//
+// Each row is a tag for its kind, then ":" and its name when it has one
+// (quoted when it holds blanks or brackets), then marks: "*" checked,
+// "!" force-disabled, "~" disabled otherwise. Its children follow in
+// brackets. Tags: groups friends public org odept users new school dept
+// class recent | friend cluster oemp staff member user lesson pubA pubC pubB
+// chat.
+namespace ContactsTreeText {
+
+enum DumpOption {
+    Plain = 0,
+    // Each row also shows its value as "#id.type".
+    WithValues = 1,
+};
+
+// The rows under parent of any model with the contacts tree's roles (the
+// tree itself or a proxy over it).
+QString dump(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex(),
+             int options = Plain);
+
+// Replaces every row of the shared tree by the rows of text, written as
+// dump writes them; "#id.type" gives a row its value (groups default to
+// their own kind with type 100, other rows to increasing ids with the type
+// their kind carries). Announced as one model reset; attach proxies and
+// testers afterwards, or let them see that reset.
+void fill(ContactsTreeModel *model, const QString &text);
+
+QString tagOf(int type);
+int typeOfTag(const QString &tag);
+
+} // namespace ContactsTreeText
+
+// Engines and the shared model for contacts tests.
+namespace ContactsFixture {
+
+// Replaces what every engine holds by a data set in DataSetLoader's JSON.
+// Fails the current test when the text is not a JSON object.
+void load(const QByteArray &json);
+// The shared model made anew (the previous one deleted), after its first
+// build when build is true.
+ContactsTreeModel *freshModel(bool build = true);
+// Deletes the shared model and empties the engines.
+void reset();
+
+} // namespace ContactsFixture
