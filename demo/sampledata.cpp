@@ -1,9 +1,8 @@
 #include "sampledata.h"
 
-#include "coreengine.h"
+#include "datasetloader.h"
 #include "localhttpserver.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -28,14 +27,7 @@ QJsonObject read(const QString &fileName)
 
 void load(const QJsonObject &data, LocalHttpServer *server)
 {
-    auto *core = OrvEngine::CoreEngine::instance();
-    const QJsonObject user = data.value(QStringLiteral("currentUser")).toObject();
-    core->setCurrentUser(user.value(QStringLiteral("uid")).toString().toULongLong(),
-                         user.value(QStringLiteral("nickname")).toString());
-    const QJsonObject features = data.value(QStringLiteral("features")).toObject();
-    for (auto it = features.constBegin(); it != features.constEnd(); ++it)
-        core->setFeatureConfigValue(it.key(), it.value().toVariant());
-
+    DataSetLoader::load(data);
     if (server)
         server->loadReplies(data.value(QStringLiteral("server")).toObject());
 }

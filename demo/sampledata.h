@@ -6,7 +6,8 @@
 class LocalHttpServer;
 
 // Fills the stand-in engines and the local server from a sample data set
-// (the embedded one unless a file is named).
+// (the embedded one unless a file is named), in DataSetLoader's form plus
+// the "server" replies.
 namespace SampleData {
 
 QJsonObject read(const QString &fileName = QString());

@@ -153,13 +153,20 @@ void ContactsTreeModel::onInitComplete()
     const OrvEngine::ClusterInfos clusters = contacts->allClusters();
 
     if (recent.isValid()) {
-        // The first cluster of the list with the session's id, found by hash
-        // rather than by a scan per session.
+        // The first cluster of the list with each session's id, in one pass
+        // over the clusters rather than one per session.
         QHash<ClusterID, const OrvEngine::ClusterInfo *> byId;
-        byId.reserve(int(clusters.size()));
+        byId.reserve(int(sessions.size()));
+        for (const OrvEngine::SessionPtr &session : sessions) {
+            if (session)
+                byId.insert(session->clusterID, nullptr);
+        }
         for (const ClusterInfoPtr &cluster : clusters) {
-            if (cluster && !byId.contains(cluster->id()))
-                byId.insert(cluster->id(), cluster.get());
+            if (!cluster)
+                continue;
+            const auto it = byId.find(cluster->id());
+            if (it != byId.end() && !*it)
+                *it = cluster.get();
         }
         for (const OrvEngine::SessionPtr &session : sessions) {
             if (!session)

@@ -84,6 +84,14 @@ void sortChildren(QList<AbstractTreeItem *> &children)
     const int count = children.size();
     if (count < 2)
         return;
+    // Most lists are sorted already (the model sorts the whole tree after
+    // every rebuild). With no adjacent pair out of order, a stable sort
+    // would leave the list as it is.
+    bool sorted = true;
+    for (int i = 1; i < count && sorted; ++i)
+        sorted = !ContactsTreeItem::compareItem(children.at(i), children.at(i - 1));
+    if (sorted)
+        return;
     if (count < KeyedSortMinimum) {
         std::stable_sort(children.begin(), children.end(), &ContactsTreeItem::compareItem);
         return;
