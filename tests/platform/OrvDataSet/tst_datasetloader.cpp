@@ -1,5 +1,6 @@
 #include "orvtest.h"
 
+#include "avatarmanager.h"
 #include "chatengine.h"
 #include "contactsengine.h"
 #include "coreengine.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void telephones_data();
     void telephones();
     void generatorIsRepeatable();
+    void signalsCarryTheirLists();
 };
 
 void tst_DataSetLoader::peopleAndChats()
@@ -244,6 +246,48 @@ void tst_DataSetLoader::generatorIsRepeatable()
     QVERIFY2(classes >= 20, qPrintable(QString::number(classes)));
     QCOMPARE(int(SchoolChartManager::instance()->getSchoolInfos().size()), 2);
     QVERIFY(OrgChartManager::instance()->isEmployee(SchoolGenerator::currentUid(), 40001));
+}
+
+void tst_DataSetLoader::signalsCarryTheirLists()
+{
+    // Spies and queued connections need every list type known by the name
+    // moc gives it.
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    QSignalSpy added(contacts, &OrvEngine::ContactsEngine::signalAddCluster);
+    QSignalSpy members(contacts, &OrvEngine::ContactsEngine::addClusterMember);
+    QSignalSpy users(contacts, &OrvEngine::ContactsEngine::updateUserInfo);
+    QSignalSpy lessons(OrvEngine::CourseEngine::instance(),
+                       &OrvEngine::CourseEngine::signalLessonsInfoChanged);
+    QSignalSpy sessions(OrvEngine::ChatEngine::instance(), &OrvEngine::ChatEngine::addSessions);
+    QSignalSpy avatars(&AvatarManager::instance(), &AvatarManager::clusterAvatarChanged);
+    for (QSignalSpy *spy : { &added, &members, &users, &lessons, &sessions, &avatars })
+        QVERIFY(spy->isValid());
+
+    emit contacts->signalAddCluster({ ClusterID(1, 2) });
+    emit contacts->addClusterMember(ClusterID(1, 2), { 5, 6 });
+    emit contacts->updateUserInfo({ 7 });
+    emit OrvEngine::CourseEngine::instance()->signalLessonsInfoChanged({ { 1, 2, 3 } });
+    emit OrvEngine::ChatEngine::instance()->addSessions(
+            OrvEngine::ChatEngine::instance()->allSessions());
+    emit AvatarManager::instance().clusterAvatarChanged({ ClusterID(3, 0) });
+
+    QCOMPARE(added.at(0).at(0).value<std::vector<ClusterID>>(),
+             std::vector<ClusterID> { ClusterID(1, 2) });
+    QCOMPARE(members.at(0).at(1).value<std::vector<quint64>>(), (std::vector<quint64> { 5, 6 }));
+    QCOMPARE(users.at(0).at(0).value<std::vector<quint64>>(), std::vector<quint64> { 7 });
+    QCOMPARE(lessons.at(0).at(0).value<OrvEngine::LessonTriples>().size(), size_t(1));
+    QCOMPARE(sessions.at(0).at(0).value<OrvEngine::Sessions>().size(), size_t(2));
+
+    // Queued, as the contacts tree receives avatar changes.
+    std::vector<ClusterID> received;
+    QObject context;
+    connect(
+            &AvatarManager::instance(), &AvatarManager::clusterAvatarChanged, &context,
+            [&received](const std::vector<ClusterID> &clusters) { received = clusters; },
+            Qt::QueuedConnection);
+    emit AvatarManager::instance().clusterAvatarChanged({ ClusterID(4, 0) });
+    QVERIFY(received.empty());
+    QTRY_COMPARE(received, std::vector<ClusterID> { ClusterID(4, 0) });
 }
 
 ORV_TEST_MAIN(tst_DataSetLoader)
