@@ -96,6 +96,15 @@ public:
         }
     }
 
+    // Every row whose value equals value.
+    void takeEqual(const ContactsTreeIndex &index, const ClusterID &value)
+    {
+        index.forEachWithId(value.id, [&](ContactsTreeItem *row) {
+            if (row->value() == value)
+                take(row);
+        });
+    }
+
     const std::vector<ContactsTreeItem *> &inTreeOrder()
     {
         sortByTreeOrder(m_rows);
@@ -436,10 +445,7 @@ void ContactsTreeModel::indexByValue(const QModelIndex &parent,
     const quint64 myUid = OrvEngine::CoreEngine::instance()->currentUid();
     RowCollector rows(itemAt(parent), root());
     for (const ClusterID &value : QSet<ClusterID>(values.begin(), values.end())) {
-        m_index->forEachWithId(value.id, [&](ContactsTreeItem *row) {
-            if (row->value() == value)
-                rows.take(row);
-        });
+        rows.takeEqual(*m_index, value);
         if (!matchMembers || value.type != OrvEngine::ClusterTypeUser)
             continue;
         // The user's own rows match only by value.
@@ -468,10 +474,7 @@ void ContactsTreeModel::remainsByValue(const QModelIndex &parent, std::vector<Cl
     RowCollector rows(itemAt(parent), root());
     for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
         const ClusterID value = it.key();
-        m_index->forEachWithId(value.id, [&](ContactsTreeItem *row) {
-            if (row->value() == value)
-                rows.take(row);
-        });
+        rows.takeEqual(*m_index, value);
         if (!matchMembers || value.type != OrvEngine::ClusterTypeUser)
             continue;
         if (const ClusterInfoPtr cluster = contacts->clusterInfoById(value, false)) {
