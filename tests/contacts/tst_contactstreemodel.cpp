@@ -93,6 +93,7 @@ private Q_SLOTS:
     void singleUsers();
     void singleUsersOfCluster();
     void clearSingleUsers();
+    void treeTextRoundTrip();
 
 private:
     QModelIndex find(const QString &tagPath) const;
@@ -668,6 +669,23 @@ void tst_ContactsTreeModel::clearSingleUsers()
     m_model->clearSingleUsers();
     QCOMPARE(reset.count(), 2);
     QCOMPARE(ContactsTreeText::dump(m_model, find(QStringLiteral("users"))), QStringLiteral("[]"));
+}
+
+void tst_ContactsTreeModel::treeTextRoundTrip()
+{
+    // The fixture text the proxy and picker tests fill the shared tree with
+    // reads back the same, values and marks included.
+    const QString text = QStringLiteral(
+            "[new#7.100 groups#1.100[cluster:\"Class 1\"#401.0* lesson:Alg#801.0~] "
+            "friends#2.100[friend:Ann#301.1 friend:Cid#304.1!] "
+            "school:North#500.100[staff:Ann#201.98 dept:Maths#600.100[staff:Dan#205.98]]]");
+    QSignalSpy reset(m_model, &QAbstractItemModel::modelReset);
+    ContactsTreeText::fill(m_model, text);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(ContactsTreeText::dump(m_model, QModelIndex(), ContactsTreeText::WithValues), text);
+    // The filled rows are found like built ones.
+    QCOMPARE(m_model->indexByValue(QModelIndex(), Item::SchoolEmployeeItem, ClusterID(205, 98)),
+             find(QStringLiteral("school:North/dept:Maths/staff:Dan")));
 }
 
 ORV_TEST_MAIN(tst_ContactsTreeModel)

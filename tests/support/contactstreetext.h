@@ -12,11 +12,10 @@ class ContactsTreeModel;
 //   [new recent[chat:Ann] groups[cluster:"Class 1"*] friends[friend:Ann!] public[pubA pubB pubC]]
 //
 // Each row is a tag for its kind, then ":" and its name when it has one
-// (quoted when it holds blanks or brackets), then marks: "*" checked,
-// "!" force-disabled, "~" disabled otherwise. Its children follow in
-// brackets. Tags: groups friends public org odept users new school dept
-// class recent | friend cluster oemp staff member user lesson pubA pubC pubB
-// chat.
+// (quoted when it holds blanks or brackets), then, with WithValues, its
+// value as "#id.type", then marks: "*" checked, "!" force-disabled, "~"
+// disabled otherwise. Its children follow in brackets. Tags: groups friends public org odept users
+// new school dept class recent | friend cluster oemp staff member user lesson pubA pubC pubB chat.
 namespace ContactsTreeText {
 
 enum DumpOption {
