@@ -8,6 +8,7 @@
 #include "orgchartmanager.h"
 #include "orvutilstext.h"
 #include "schoolchartmanager.h"
+#include "searchdatabaseprocess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -227,6 +228,7 @@ void DataSetLoader::clear()
     OrvEngine::NoticeEngine::instance()->setUnreadNoticeCount(0);
     SchoolChartManager::instance()->clear();
     OrgChartManager::instance()->clear();
+    SearchDataBaseProcess::getInstance()->invalidate();
 }
 
 void DataSetLoader::load(const QJsonObject &data)

@@ -36,6 +36,7 @@ public:
     // Reads a JSON object from text; an empty object, and errorString
     // set, when it is not one.
     static QJsonObject parse(const QByteArray &json, QString *errorString = nullptr);
-    // Empties every engine and logs the user out.
+    // Empties every engine and logs the user out; the search engine reads
+    // them afresh at its next search.
     static void clear();
 };
