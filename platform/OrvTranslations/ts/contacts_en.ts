@@ -39,5 +39,17 @@
         <source>(cancelled)</source>
         <translation>(cancelled)</translation>
     </message>
+    <message id="ID_Friend">
+        <source>Friends</source>
+        <translation>Friends</translation>
+    </message>
+    <message id="ID_Cluster">
+        <source>Classes</source>
+        <translation>Classes</translation>
+    </message>
+    <message id="ID_SearchWholeNetwork">
+        <source>Search the whole network</source>
+        <translation>Search the whole network</translation>
+    </message>
 </context>
 </TS>
