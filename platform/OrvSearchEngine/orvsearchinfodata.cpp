@@ -1,12 +1,13 @@
 #include "orvsearchinfodata.h"
 
+#include <algorithm>
+
 namespace OrvEngine {
 
 class OrvSearchInfoDataPrivate : public QSharedData
 {
 public:
     OrvSearchInfoData::SearchNodeType nodeType = OrvSearchInfoData::RootNode;
-    int searchTypes = 0;
     quint64 clusterId = 0;
     quint64 employeeSid = 0;
     quint64 employeeUid = 0;
@@ -19,14 +20,8 @@ public:
     QString courseName;
     QString courseAliasName;
     QStringList departmentNames;
-    QString userNamePositions;
-    QString aliasNamePositions;
-    QString telephonePositions;
-    QString emailPositions;
-    QString courseNamePositions;
-    QString clusterAliasNamePositions;
-    QString clusterIdPositions;
-    QString employeePositions;
+    // Position strings given as text, by PositionField.
+    QVector<QString> positionTexts;
 };
 
 namespace {
@@ -43,7 +38,12 @@ const QSharedDataPointer<OrvSearchInfoDataPrivate> &emptyData()
 
 OrvSearchInfoData::OrvSearchInfoData()
     : d(emptyData())
-{ }
+{
+    for (int i = 0; i < PositionFieldCount; ++i) {
+        m_matchStart[i] = -1;
+        m_matchEnd[i] = -1;
+    }
+}
 
 OrvSearchInfoData::OrvSearchInfoData(const OrvSearchInfoData &other) = default;
 OrvSearchInfoData &OrvSearchInfoData::operator=(const OrvSearchInfoData &other) = default;
@@ -86,7 +86,7 @@ bool OrvSearchInfoData::isKeyTypeUID() const
 
 bool OrvSearchInfoData::testSearchType(SearchType field) const
 {
-    return (d->searchTypes & field) != 0;
+    return (m_searchTypes & field) != 0;
 }
 
 bool OrvSearchInfoData::getResultValue(SearchType field, QString &value) const
@@ -122,22 +122,82 @@ bool OrvSearchInfoData::getResultValue(SearchType field, QString &value) const
     return true;
 }
 
-int OrvSearchInfoData::getSearchTypes() const
-{
-    return d->searchTypes;
-}
-
-void OrvSearchInfoData::setSearchTypes(int fields)
-{
-    d->searchTypes = fields;
-}
-
 void OrvSearchInfoData::setSearchType(SearchType field, bool matched)
 {
     if (matched)
-        d->searchTypes |= field;
+        m_searchTypes |= field;
     else
-        d->searchTypes &= ~int(field);
+        m_searchTypes &= ~int(field);
+}
+
+OrvSearchInfoData::PositionField OrvSearchInfoData::positionField(SearchType field)
+{
+    switch (field) {
+    case SearchUserName:
+    case SearchMemberUserName:
+        return UserNamePositions;
+    case SearchAliasName:
+    case SearchMemberAliasName:
+        return AliasNamePositions;
+    case SearchTelephone:
+        return TelephonePositions;
+    case SearchEmail:
+        return EmailPositions;
+    case SearchCourseName:
+        return CourseNamePositions;
+    case SearchClusterAliasName:
+        return ClusterAliasNamePositions;
+    case SearchClusterID:
+        return ClusterIDPositions;
+    case SearchEmployeeName:
+        return EmployeePositions;
+    }
+    return UserNamePositions;
+}
+
+void OrvSearchInfoData::setMatch(SearchType field, int start, int end)
+{
+    m_searchTypes |= field;
+    const PositionField positions = positionField(field);
+    m_matchStart[positions] = start;
+    m_matchEnd[positions] = end;
+    m_textPositions &= ~(1 << positions);
+}
+
+QString OrvSearchInfoData::positionString(PositionField field) const
+{
+    if (m_textPositions & (1 << field))
+        return d->positionTexts.at(field);
+    if (m_matchStart[field] < 0)
+        return QString();
+    // Made when asked for: most results are never shown.
+    char buffer[32];
+    char *out = buffer;
+    auto write = [&out](qint32 value) {
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (n > 0)
+            *out++ = digits[--n];
+    };
+    write(m_matchStart[field]);
+    *out++ = ',';
+    write(std::max(m_matchEnd[field], qint32(0)));
+    *out++ = ';';
+    return QString::fromLatin1(buffer, int(out - buffer));
+}
+
+void OrvSearchInfoData::setPositionString(PositionField field, const QString &positions)
+{
+    if (d->positionTexts.isEmpty())
+        d->positionTexts.resize(PositionFieldCount);
+    d->positionTexts[field] = positions;
+    m_textPositions |= 1 << field;
+    m_matchStart[field] = -1;
+    m_matchEnd[field] = -1;
 }
 
 #define ORV_SEARCH_TEXT_FIELD(getter, setter, member)                                              \
@@ -156,22 +216,34 @@ ORV_SEARCH_TEXT_FIELD(getSrcUserTelephone, setSrcUserTelephone, telephone)
 ORV_SEARCH_TEXT_FIELD(getSrcUserEmail, setSrcUserEmail, email)
 ORV_SEARCH_TEXT_FIELD(getSrcCourseName, setSrcCourseName, courseName)
 ORV_SEARCH_TEXT_FIELD(getSrcCourseAliasName, setSrcCourseAliasName, courseAliasName)
-ORV_SEARCH_TEXT_FIELD(getSearchUserNamePostionString, setSearchUserNamePostionString,
-                      userNamePositions)
-ORV_SEARCH_TEXT_FIELD(getSearchAliasNamePostionString, setSearchAliasNamePostionString,
-                      aliasNamePositions)
-ORV_SEARCH_TEXT_FIELD(getSearchTelephonePostionString, setSearchTelephonePostionString,
-                      telephonePositions)
-ORV_SEARCH_TEXT_FIELD(getSearchEmailPostionString, setSearchEmailPostionString, emailPositions)
-ORV_SEARCH_TEXT_FIELD(getSearchCourseNamePostionString, setSearchCourseNamePostionString,
-                      courseNamePositions)
-ORV_SEARCH_TEXT_FIELD(getSearchClusterAliasNamePostionString,
-                      setSearchClusterAliasNamePostionString, clusterAliasNamePositions)
-ORV_SEARCH_TEXT_FIELD(getSearchClusterIDPostionString, setSearchClusterIDPostionString,
-                      clusterIdPositions)
-ORV_SEARCH_TEXT_FIELD(getSearchEmployeePostion, setSearchEmployeePostion, employeePositions)
-
 #undef ORV_SEARCH_TEXT_FIELD
+
+#define ORV_SEARCH_POSITION_FIELD(getter, setter, field)                                           \
+    QString OrvSearchInfoData::getter() const                                                      \
+    {                                                                                              \
+        return positionString(field);                                                              \
+    }                                                                                              \
+    void OrvSearchInfoData::setter(const QString &value)                                           \
+    {                                                                                              \
+        setPositionString(field, value);                                                           \
+    }
+
+ORV_SEARCH_POSITION_FIELD(getSearchUserNamePostionString, setSearchUserNamePostionString,
+                          UserNamePositions)
+ORV_SEARCH_POSITION_FIELD(getSearchAliasNamePostionString, setSearchAliasNamePostionString,
+                          AliasNamePositions)
+ORV_SEARCH_POSITION_FIELD(getSearchTelephonePostionString, setSearchTelephonePostionString,
+                          TelephonePositions)
+ORV_SEARCH_POSITION_FIELD(getSearchEmailPostionString, setSearchEmailPostionString, EmailPositions)
+ORV_SEARCH_POSITION_FIELD(getSearchCourseNamePostionString, setSearchCourseNamePostionString,
+                          CourseNamePositions)
+ORV_SEARCH_POSITION_FIELD(getSearchClusterAliasNamePostionString,
+                          setSearchClusterAliasNamePostionString, ClusterAliasNamePositions)
+ORV_SEARCH_POSITION_FIELD(getSearchClusterIDPostionString, setSearchClusterIDPostionString,
+                          ClusterIDPositions)
+ORV_SEARCH_POSITION_FIELD(getSearchEmployeePostion, setSearchEmployeePostion, EmployeePositions)
+
+#undef ORV_SEARCH_POSITION_FIELD
 
 QStringList OrvSearchInfoData::getSrcDepartmentNames() const
 {

@@ -17,8 +17,10 @@ class OrvSearchInfoDataPrivate;
 // which of them matched and where. Header rows of a result tree are
 // records too, filled in by whoever builds the tree.
 //
-// Implicitly shared: copies are cheap, so result lists and trees can hold
-// records by value.
+// What was found is implicitly shared, and which fields matched and where
+// is held in the record itself: every result of one contact shares one
+// copy of its texts, so a search of many thousand results allocates
+// nothing per result.
 class OrvSearchInfoData
 {
 public:
@@ -76,9 +78,12 @@ public:
     // value of that field (left alone when it did not match).
     bool testSearchType(SearchType field) const;
     bool getResultValue(SearchType field, QString &value) const;
-    int getSearchTypes() const;
-    void setSearchTypes(int fields);
+    int getSearchTypes() const { return m_searchTypes; }
+    void setSearchTypes(int fields) { m_searchTypes = fields; }
     void setSearchType(SearchType field, bool matched = true);
+    // Marks field as matched from start to one past end, counted in the
+    // field's text; its position string is then "start,end;".
+    void setMatch(SearchType field, int start, int end);
 
     // The texts of what was found. A telephone is the number without its
     // country code.
@@ -126,7 +131,28 @@ public:
     void setSearchEmployeePostion(const QString &positions);
 
 private:
+    enum PositionField {
+        UserNamePositions,
+        AliasNamePositions,
+        TelephonePositions,
+        EmailPositions,
+        CourseNamePositions,
+        ClusterAliasNamePositions,
+        ClusterIDPositions,
+        EmployeePositions,
+        PositionFieldCount
+    };
+    static PositionField positionField(SearchType field);
+    QString positionString(PositionField field) const;
+    void setPositionString(PositionField field, const QString &positions);
+
     QSharedDataPointer<OrvSearchInfoDataPrivate> d;
+    int m_searchTypes = 0;
+    // A field whose positions were given as text keeps them in d, and its
+    // bit is set here.
+    int m_textPositions = 0;
+    qint32 m_matchStart[PositionFieldCount];
+    qint32 m_matchEnd[PositionFieldCount];
 };
 
 using OrvSearchInfoDatas = QVector<OrvSearchInfoData>;

@@ -29,7 +29,8 @@ SearchDataBaseProcess *SearchDataBaseProcess::getInstance()
 
 SearchDataBaseProcess::SearchDataBaseProcess()
 {
-    // Whatever the other engines announce may change what a text finds.
+    // Whatever the other engines announce is read again at the next search;
+    // an index not built yet reads everything then anyway.
     auto *contacts = OrvEngine::ContactsEngine::instance();
     using Clusters = void (OrvEngine::ContactsEngine::*)(const std::vector<OrvEngine::ClusterID> &);
     for (Clusters changed : { &OrvEngine::ContactsEngine::signalAddCluster,
@@ -37,7 +38,10 @@ SearchDataBaseProcess::SearchDataBaseProcess()
                               &OrvEngine::ContactsEngine::updateClusterInfo,
                               &OrvEngine::ContactsEngine::updateClusterSetting,
                               &OrvEngine::ContactsEngine::updateClusterInformation }) {
-        connect(contacts, changed, this, &SearchDataBaseProcess::invalidate);
+        connect(contacts, changed, this, [this](const std::vector<OrvEngine::ClusterID> &ids) {
+            if (m_index)
+                m_index->clustersChanged(ids);
+        });
     }
     using Members = void (OrvEngine::ContactsEngine::*)(const OrvEngine::ClusterID &,
                                                         const std::vector<quint64> &);
@@ -45,14 +49,24 @@ SearchDataBaseProcess::SearchDataBaseProcess()
                              &OrvEngine::ContactsEngine::addClusterMember,
                              &OrvEngine::ContactsEngine::deleteClusterMember,
                              &OrvEngine::ContactsEngine::updateClusterMemberInfo }) {
-        connect(contacts, changed, this, &SearchDataBaseProcess::invalidate);
+        connect(contacts, changed, this, [this](const OrvEngine::ClusterID &id) {
+            if (m_index)
+                m_index->clustersChanged({ id });
+        });
     }
     connect(contacts, &OrvEngine::ContactsEngine::updateUserInfo, this,
-            &SearchDataBaseProcess::invalidate);
-    connect(contacts, &OrvEngine::ContactsEngine::syncAllComplete, this,
-            &SearchDataBaseProcess::invalidate);
-    connect(SchoolChartManager::instance(), &SchoolChartManager::syncComplete, this,
-            &SearchDataBaseProcess::invalidate);
+            [this](const std::vector<quint64> &uids) {
+                if (m_index)
+                    m_index->usersChanged(uids);
+            });
+    connect(contacts, &OrvEngine::ContactsEngine::syncAllComplete, this, [this] {
+        if (m_index)
+            m_index->contactsChanged();
+    });
+    connect(SchoolChartManager::instance(), &SchoolChartManager::syncComplete, this, [this] {
+        if (m_index)
+            m_index->schoolChartChanged();
+    });
 }
 
 SearchDataBaseProcess::~SearchDataBaseProcess() = default;
@@ -128,7 +142,7 @@ int SearchDataBaseProcess::getFriendCount(const QString &text, Records &records)
         append(records, scripted->friends);
         return scripted->friendCount >= 0 ? scripted->friendCount : scripted->friends.size();
     }
-    const Records &found = index().friends(text);
+    const Records found = index().friends(text);
     append(records, found);
     return found.size();
 }
@@ -150,15 +164,19 @@ int SearchDataBaseProcess::getCluseterCount(const QString &text)
 void SearchDataBaseProcess::searchUserInfo(const QString &text, Records &records)
 {
     record(QStringLiteral("searchUserInfo(%1)").arg(quotedText(text)));
-    const ScriptedResults *scripted = script(text);
-    append(records, page(scripted ? scripted->userInfo : index().userInfo(text), 0));
+    if (const ScriptedResults *scripted = script(text))
+        append(records, page(scripted->userInfo, 0));
+    else
+        append(records, index().userInfo(text, 0, m_pageSize));
 }
 
 void SearchDataBaseProcess::searchUserInfo(const QString &text, int offset, Records &records)
 {
     record(QStringLiteral("searchUserInfo(%1, %2)").arg(quotedText(text)).arg(offset));
-    const ScriptedResults *scripted = script(text);
-    append(records, page(scripted ? scripted->userInfo : index().userInfo(text), offset));
+    if (const ScriptedResults *scripted = script(text))
+        append(records, page(scripted->userInfo, offset));
+    else
+        append(records, index().userInfo(text, offset, m_pageSize));
 }
 
 void SearchDataBaseProcess::getEmployeeCount(const QString &text, QMap<quint64, int> &counts)
@@ -181,8 +199,10 @@ void SearchDataBaseProcess::getEmployeeCount(const QString &text, QMap<quint64, 
 void SearchDataBaseProcess::searchEmployeeInfo(const QString &text, int offset, Records &records)
 {
     record(QStringLiteral("searchEmployeeInfo(%1, %2)").arg(quotedText(text)).arg(offset));
-    const ScriptedResults *scripted = script(text);
-    append(records, page(scripted ? scripted->employees : index().employees(text), offset));
+    if (const ScriptedResults *scripted = script(text))
+        append(records, page(scripted->employees, offset));
+    else
+        append(records, index().employees(text, offset, m_pageSize));
 }
 
 void SearchDataBaseProcess::searchEmployeeInfo(const QString &text, quint64 schoolId, int offset,
@@ -201,14 +221,14 @@ void SearchDataBaseProcess::searchEmployeeInfo(const QString &text, quint64 scho
         append(records, page(ofSchool, offset));
         return;
     }
-    append(records, page(index().employees(text, schoolId), offset));
+    append(records, index().employees(text, schoolId, offset, m_pageSize));
 }
 
 void SearchDataBaseProcess::searchEmployeeInfo(const QString &text, Records &records)
 {
     record(QStringLiteral("searchEmployeeInfo(%1)").arg(quotedText(text)));
     const ScriptedResults *scripted = script(text);
-    append(records, scripted ? scripted->employees : index().employees(text));
+    append(records, scripted ? scripted->employees : index().employees(text, 0, -1));
 }
 
 void SearchDataBaseProcess::searchClusterNameInfo(const QString &text, Records &records)

@@ -25,8 +25,9 @@ class SearchIndex;
 // and number, and their members by the name the class shows for them;
 // course assistants by name; school staff by name and telephone. A
 // telephone whose owner hid it from searches, or of a cancelled account,
-// is not searched. The engines' change signals (and DataSetLoader) mark
-// the index stale; it is rebuilt at the next search.
+// is not searched. What the engines announce through their change signals
+// is read again at the next search; DataSetLoader, which announces
+// nothing, has the whole index rebuilt (invalidate).
 //
 // Tests may script what the engine answers for one text
 // (setScriptedResults); paging and counting then work over the script.
@@ -73,7 +74,8 @@ public:
     int pageSize() const { return m_pageSize; }
     void setPageSize(int size);
 
-    // The other engines changed: rebuild the index at the next search.
+    // The other engines changed all over: read them afresh at the next
+    // search.
     void invalidate();
 
     // What the engine answers for one text instead of searching. Counts

@@ -212,8 +212,8 @@ void OrvSearchNormalData::placeEmployeeRecord(const Record &record, Node *root, 
 
 int OrvSearchNormalData::testSearchWholeNetworkNode(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
-    static const QRegularExpression lettersAndDigits(QStringLiteral("^[A-Za-z0-9]+$"));
+    static const QRegularExpression digits(QStringLiteral(R"(^\d+$)"));
+    static const QRegularExpression lettersAndDigits(QStringLiteral(R"(^[A-Za-z0-9]+$)"));
     if (digits.match(text).hasMatch())
         return WholeNetworkFriend | WholeNetworkClass;
     if (lettersAndDigits.match(text).hasMatch())

@@ -4,6 +4,7 @@
 
 #include "contactsengine.h"
 #include "datasetloader.h"
+#include "schoolchartmanager.h"
 #include "schoolgenerator.h"
 #include "searchdatabaseprocess.h"
 
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void engineSignalsRefreshTheIndex();
     void loadingAnotherDataSetRefreshesTheIndex();
     void typingOnGivesWhatAFreshSearchGives();
+    void announcedChangesGiveWhatAFreshIndexGives();
     void scriptedResults();
 };
 
@@ -460,19 +462,30 @@ void tst_SearchDataBaseProcess::loadingAnotherDataSetRefreshesTheIndex()
              QStringLiteral("friend#401:Joanna{cid=501 user=Joanna name@2,5;}"));
 }
 
+namespace {
+
+// Every record a text finds, as one string.
+QString everything(const QString &text)
+{
+    auto *engine = SearchDataBaseProcess::getInstance();
+    const int pageSize = engine->pageSize();
+    engine->setPageSize(100000);
+    Records friends, classes, staff, assistants;
+    engine->getFriendCount(text, friends);
+    engine->searchUserInfo(text, classes);
+    engine->searchEmployeeInfo(text, staff);
+    engine->searchAssistantNameInfo(text, assistants);
+    engine->setPageSize(pageSize);
+    return described(friends) + '|' + described(classes) + '|' + described(staff) + '|'
+            + described(assistants) + '|' + QString::number(engine->getCluseterCount(text));
+}
+
+} // namespace
+
 void tst_SearchDataBaseProcess::typingOnGivesWhatAFreshSearchGives()
 {
     DataSetLoader::load(SchoolGenerator::generate(800, 3));
     auto *engine = SearchDataBaseProcess::getInstance();
-    auto everything = [engine](const QString &text) {
-        Records friends, classes, staff, assistants;
-        engine->getFriendCount(text, friends);
-        engine->searchUserInfo(text, classes);
-        engine->searchEmployeeInfo(text, staff);
-        engine->searchAssistantNameInfo(text, assistants);
-        return described(friends) + '|' + described(classes) + '|' + described(staff) + '|'
-                + described(assistants) + '|' + QString::number(engine->getCluseterCount(text));
-    };
     // Each text narrows or widens the one before it.
     const QStringList texts { "z",
                               "zh",
@@ -548,6 +561,83 @@ void tst_SearchDataBaseProcess::scriptedResults()
              (QStringList { "getFriendCount(\"q\")", "getCluseterCount(\"q\")",
                             "searchUserInfo(\"q\", 2)", "getEmployeeCount(\"q\")",
                             "searchEmployeeInfo(\"q\", 2, 1)", "getFriendCount(\"bob\")" }));
+}
+
+void tst_SearchDataBaseProcess::announcedChangesGiveWhatAFreshIndexGives()
+{
+    using OrvEngine::ClusterID;
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    const QStringList texts { "a", "zh", "class", "Grade 2", "new", "13" };
+    auto all = [&texts] {
+        QStringList out;
+        for (const QString &text : texts)
+            out << everything(text);
+        return out;
+    };
+    // What the index made of the announcements, then what it reads afresh.
+    auto same = [&all] {
+        const QStringList announced = all();
+        SearchDataBaseProcess::getInstance()->invalidate();
+        return announced == all();
+    };
+    DataSetLoader::load(SchoolGenerator::generate(800, 5));
+    const QStringList before = all();
+
+    // Renamed people: a friend and a class member.
+    OrvEngine::ClusterInfoPtr someClass;
+    OrvEngine::ClusterInfoPtr someFriend;
+    for (const OrvEngine::ClusterInfoPtr &cluster : contacts->allClusters()) {
+        if (!someClass && cluster->id().type == OrvEngine::ClusterTypeClass)
+            someClass = cluster;
+        if (!someFriend && cluster->id().type == OrvEngine::ClusterTypeUser)
+            someFriend = cluster;
+    }
+    QVERIFY(someClass && someFriend);
+    const quint64 friendUid = someFriend->targetMember(SchoolGenerator::currentUid())->id();
+    const quint64 memberUid = someClass->vaildMmembers().back()->id();
+    contacts->userInfoByUid(friendUid)->setNickname(QStringLiteral("New friend name"));
+    contacts->userInfoByUid(memberUid)->setDisplayName(QStringLiteral("New member name"));
+    emit contacts->updateUserInfo({ friendUid, memberUid });
+    QVERIFY(all() != before);
+    QVERIFY(same());
+
+    // A class renamed and given a member, a new friend, a friend who is
+    // one no more, a removed class.
+    someClass->setName(QStringLiteral("Renamed class"));
+    emit contacts->updateClusterInfo({ someClass->id() });
+    someClass->addMember(
+            std::make_shared<OrvEngine::ClusterMemberInfo>(friendUid, QStringLiteral("Newcomer")));
+    emit contacts->addClusterMember(someClass->id(), { friendUid });
+    contacts->setUser(std::make_shared<OrvEngine::UserInfo>(990001, QStringLiteral("Newton")));
+    auto chat = std::make_shared<OrvEngine::ClusterInfo>(ClusterID(990002, 1));
+    chat->setFriendly(true);
+    chat->setMembers(
+            { std::make_shared<OrvEngine::ClusterMemberInfo>(SchoolGenerator::currentUid()),
+              std::make_shared<OrvEngine::ClusterMemberInfo>(990001) });
+    contacts->setCluster(chat);
+    emit contacts->signalAddCluster({ chat->id() });
+    someFriend->setFriendly(false);
+    emit contacts->updateClusterSetting({ someFriend->id() });
+    const ClusterID removed(30002, OrvEngine::ClusterTypeClass);
+    QVERIFY(contacts->clusterInfoById(removed));
+    contacts->removeCluster(removed);
+    emit contacts->signalDelCluster({ removed });
+    QVERIFY(same());
+
+    // A replaced record keeps its place among the others.
+    auto replaced = std::make_shared<OrvEngine::ClusterInfo>(*someClass);
+    replaced->setName(QStringLiteral("Grade 2 replaced"));
+    contacts->setCluster(replaced);
+    emit contacts->updateClusterInformation({ replaced->id() });
+    QVERIFY(same());
+
+    // The school chart synced again.
+    auto employee = std::make_shared<SchoolChart::EmployeeInfo>();
+    employee->uid = 990003;
+    employee->name = QStringLiteral("New staff");
+    SchoolChartManager::instance()->addEmployee(50001, 0, employee);
+    emit SchoolChartManager::instance()->syncComplete();
+    QVERIFY(same());
 }
 
 ORV_TEST_MAIN(tst_SearchDataBaseProcess)
