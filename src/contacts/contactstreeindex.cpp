@@ -1,6 +1,9 @@
 #include "contacts/contactstreeindex_p.h"
 
 #include "contacts/contactstreeitem.h"
+#include "contacts/contactstreesort_p.h"
+
+#include <vector>
 
 QVarLengthArray<ContactsTreeIndex *, 2> ContactsTreeIndex::s_indexes;
 
@@ -24,6 +27,23 @@ ContactsTreeIndex::~ContactsTreeIndex()
     }
 }
 
+ContactsTreeItem *ContactsTreeIndex::firstChild(const AbstractTreeItem *parent, int type,
+                                                const OrvEngine::ClusterID &value) const
+{
+    ContactsTreeItem *first = nullptr;
+    int firstRow = 0;
+    forEachWithId(value.id, [&](ContactsTreeItem *row) {
+        if (row->parent() != parent || row->type() != type || row->value() != value)
+            return;
+        const int position = row->row();
+        if (!first || position < firstRow) {
+            first = row;
+            firstRow = position;
+        }
+    });
+    return first;
+}
+
 ContactsTreeIndex *ContactsTreeIndex::of(const AbstractTreeItem *item)
 {
     if (s_indexes.isEmpty() || !item)
@@ -40,15 +60,17 @@ ContactsTreeIndex *ContactsTreeIndex::of(const AbstractTreeItem *item)
 void ContactsTreeIndex::itemCreated(ContactsTreeItem *item)
 {
     // A new item has no children yet; only the item itself is new.
-    if (ContactsTreeIndex *index = of(item))
+    if (ContactsTreeIndex *index = of(item)) {
         index->insert(item->value().id, item);
+        index->markChanged(item);
+    }
 }
 
 void ContactsTreeIndex::itemDestroyed(ContactsTreeItem *item)
 {
     // Its children report themselves while the base class destroys them.
     if (ContactsTreeIndex *index = of(item))
-        index->remove(item->value().id, item);
+        index->forget(item);
 }
 
 void ContactsTreeIndex::valueChanging(ContactsTreeItem *item, quint64 oldId, quint64 newId)
@@ -61,6 +83,15 @@ void ContactsTreeIndex::valueChanging(ContactsTreeItem *item, quint64 oldId, qui
     }
 }
 
+void ContactsTreeIndex::orderChanging(ContactsTreeItem *item)
+{
+    // Marked already: its group is listed until it is sorted.
+    if (item->m_orderChanged)
+        return;
+    if (ContactsTreeIndex *index = of(item))
+        index->markChanged(item);
+}
+
 ContactsTreeIndex *ContactsTreeIndex::subtreeLeaving(ContactsTreeItem *subtree)
 {
     return of(subtree);
@@ -69,12 +100,15 @@ ContactsTreeIndex *ContactsTreeIndex::subtreeLeaving(ContactsTreeItem *subtree)
 void ContactsTreeIndex::subtreeArrived(ContactsTreeIndex *from, ContactsTreeItem *subtree)
 {
     ContactsTreeIndex *to = of(subtree);
-    if (from == to)
-        return;
-    if (from)
-        from->removeSubtree(subtree);
+    if (from != to) {
+        if (from)
+            from->removeSubtree(subtree);
+        if (to)
+            to->insertSubtree(subtree);
+    }
+    // A subtree from outside brings groups this tree never sorted.
     if (to)
-        to->insertSubtree(subtree);
+        to->markSubtreeChanged(subtree);
 }
 
 void ContactsTreeIndex::insert(quint64 id, ContactsTreeItem *item)
@@ -87,6 +121,14 @@ void ContactsTreeIndex::remove(quint64 id, ContactsTreeItem *item)
     m_byId.remove(id, item);
 }
 
+void ContactsTreeIndex::forget(ContactsTreeItem *item)
+{
+    remove(item->value().id, item);
+    m_changedGroups.remove(item);
+    if (m_lastChangedGroup == item)
+        m_lastChangedGroup = nullptr;
+}
+
 void ContactsTreeIndex::insertSubtree(ContactsTreeItem *subtree)
 {
     insert(subtree->value().id, subtree);
@@ -96,7 +138,71 @@ void ContactsTreeIndex::insertSubtree(ContactsTreeItem *subtree)
 
 void ContactsTreeIndex::removeSubtree(ContactsTreeItem *subtree)
 {
-    remove(subtree->value().id, subtree);
+    forget(subtree);
     for (AbstractTreeItem *child : subtree->children())
         removeSubtree(static_cast<ContactsTreeItem *>(child));
+}
+
+void ContactsTreeIndex::markChanged(ContactsTreeItem *item)
+{
+    item->m_orderChanged = true;
+    AbstractTreeItem *group = item->parent();
+    if (group && group != m_lastChangedGroup) {
+        m_changedGroups.insert(group);
+        m_lastChangedGroup = group;
+    }
+}
+
+void ContactsTreeIndex::markSubtreeChanged(ContactsTreeItem *subtree)
+{
+    markChanged(subtree);
+    for (AbstractTreeItem *child : subtree->children())
+        markSubtreeChanged(static_cast<ContactsTreeItem *>(child));
+}
+
+namespace {
+
+// Whether ContactsTreeItem::sort on top orders the children of group: top
+// itself, and below a root or group row every group row reached through
+// group rows only.
+bool sortReaches(const ContactsTreeItem *top, const ContactsTreeItem *group)
+{
+    if (group == top)
+        return true;
+    if (top->type() != ContactsTreeItem::RootItem && !ContactsTreeItem::isZoomType(top->type()))
+        return false;
+    for (const AbstractTreeItem *item = group; item != top; item = item->parent()) {
+        if (!item
+            || !ContactsTreeItem::isZoomType(static_cast<const ContactsTreeItem *>(item)->type()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ContactsTreeIndex::isOrderChanged(const AbstractTreeItem *item)
+{
+    return static_cast<const ContactsTreeItem *>(item)->m_orderChanged;
+}
+
+void ContactsTreeIndex::sortChanged(ContactsTreeItem *top)
+{
+    m_lastChangedGroup = nullptr;
+    std::vector<ContactsTreeItem *> groups;
+    for (auto it = m_changedGroups.begin(); it != m_changedGroups.end();) {
+        auto *group = static_cast<ContactsTreeItem *>(*it);
+        if (sortReaches(top, group)) {
+            groups.push_back(group);
+            it = m_changedGroups.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Groups are independent: each sort orders one child list.
+    for (ContactsTreeItem *group : groups) {
+        ContactsTreeSort::sortChanged(group->refChildren(), &ContactsTreeIndex::isOrderChanged);
+        for (AbstractTreeItem *child : group->children())
+            static_cast<ContactsTreeItem *>(child)->m_orderChanged = false;
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "clusterid.h"
+
 #include <QMultiHash>
+#include <QSet>
 #include <QVarLengthArray>
 #include <QtGlobal>
 
@@ -12,6 +15,12 @@ class ContactsTreeItem;
 // created under, appended to, re-valued in or destroyed inside a tree
 // whose root has an index reports it (ContactsTreeItem calls the static
 // hooks below), so the index stays exact whoever changes the tree.
+//
+// It also remembers the rows that may have left their place in the order
+// since their group was last sorted: rows added, moved in, or given a new
+// name, sort number or message time. Every other row of a group keeps the
+// order of the group's last sort, so sorting the changed rows in among
+// them gives the order of a sort of the whole group.
 class ContactsTreeIndex
 {
 public:
@@ -27,25 +36,44 @@ public:
             visit(it.value());
     }
     int size() const { return m_byId.size(); }
+    // The first child of parent, by row, of that kind and with a value
+    // equal to value; null when none.
+    ContactsTreeItem *firstChild(const AbstractTreeItem *parent, int type,
+                                 const OrvEngine::ClusterID &value) const;
 
     // The index of the tree an item belongs to; null when none.
     static ContactsTreeIndex *of(const AbstractTreeItem *item);
     static void itemCreated(ContactsTreeItem *item);
     static void itemDestroyed(ContactsTreeItem *item);
     static void valueChanging(ContactsTreeItem *item, quint64 oldId, quint64 newId);
+    // Its name, sort number or message time is about to change or has.
+    static void orderChanging(ContactsTreeItem *item);
     // Around re-parenting a subtree, which may cross from one tree into
     // another.
     static ContactsTreeIndex *subtreeLeaving(ContactsTreeItem *subtree);
     static void subtreeArrived(ContactsTreeIndex *from, ContactsTreeItem *subtree);
+
+    // The same order as ContactsTreeItem::sort on top gives, by sorting only
+    // the changed rows of the groups that sort reaches.
+    void sortChanged(ContactsTreeItem *top);
 
 private:
     void insert(quint64 id, ContactsTreeItem *item);
     void remove(quint64 id, ContactsTreeItem *item);
     void insertSubtree(ContactsTreeItem *subtree);
     void removeSubtree(ContactsTreeItem *subtree);
+    // Out of this tree: destroyed, or moved into another.
+    void forget(ContactsTreeItem *item);
+    void markChanged(ContactsTreeItem *item);
+    void markSubtreeChanged(ContactsTreeItem *subtree);
+    static bool isOrderChanged(const AbstractTreeItem *item);
 
     AbstractTreeItem *m_root;
     QMultiHash<quint64, ContactsTreeItem *> m_byId;
+    // Groups with changed rows, and the last one marked: a build adds
+    // thousands of rows to one group in a row.
+    QSet<AbstractTreeItem *> m_changedGroups;
+    AbstractTreeItem *m_lastChangedGroup = nullptr;
 
     static QVarLengthArray<ContactsTreeIndex *, 2> s_indexes;
 };

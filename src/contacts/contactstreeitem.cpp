@@ -59,6 +59,7 @@ ContactsTreeItem &ContactsTreeItem::operator=(const ContactsTreeItem &other)
     m_uid = other.m_uid;
     m_lastMsgTime = other.m_lastMsgTime;
     m_isLatestChat = other.m_isLatestChat;
+    ContactsTreeIndex::orderChanging(this);
     return *this;
 }
 
@@ -100,10 +101,30 @@ void ContactsTreeItem::setName(const QString &name)
 {
     const OrvEngine::ClusterInfoPtr cluster
             = OrvEngine::ContactsEngine::instance()->clusterInfoById(m_value, false);
-    if (cluster && cluster->userConfig() && !cluster->userConfig()->alias().isEmpty())
-        m_name = cluster->userConfig()->alias();
-    else
-        m_name = name;
+    const QString &shown
+            = cluster && cluster->userConfig() && !cluster->userConfig()->alias().isEmpty()
+            ? cluster->userConfig()->alias()
+            : name;
+    if (shown == m_name)
+        return;
+    m_name = shown;
+    ContactsTreeIndex::orderChanging(this);
+}
+
+void ContactsTreeItem::setSortNum(int sortNum)
+{
+    if (sortNum == m_sortNum)
+        return;
+    m_sortNum = sortNum;
+    ContactsTreeIndex::orderChanging(this);
+}
+
+void ContactsTreeItem::setLastMsgTime(quint32 time)
+{
+    if (time == m_lastMsgTime)
+        return;
+    m_lastMsgTime = time;
+    ContactsTreeIndex::orderChanging(this);
 }
 
 void ContactsTreeItem::setIsForceDisable(bool disable)

@@ -73,7 +73,7 @@ public:
     // Also enables the row again when cleared.
     void setIsForceDisable(bool disable);
     int sortNum() const { return m_sortNum; }
-    void setSortNum(int sortNum) { m_sortNum = sortNum; }
+    void setSortNum(int sortNum);
     quint64 schoolId() const { return m_schoolId; }
     void setSchoolId(quint64 schoolId) { m_schoolId = schoolId; }
     int permission() const { return m_permission; }
@@ -83,7 +83,7 @@ public:
     quint64 uid() const { return m_uid; }
     void setUid(quint64 uid) { m_uid = uid; }
     quint32 lastMsgTime() const { return m_lastMsgTime; }
-    void setLastMsgTime(quint32 time) { m_lastMsgTime = time; }
+    void setLastMsgTime(quint32 time);
     bool isLatestChat() const { return m_isLatestChat; }
     void setLatestChat(bool latest) { m_isLatestChat = latest; }
 
@@ -105,6 +105,11 @@ public:
     static int defaultPermission();
 
 private:
+    // The tree's index tracks which rows may have left their place in the
+    // order since their group was last sorted (m_orderChanged), so the
+    // model re-sorts only those.
+    friend class ContactsTreeIndex;
+
     ItemType m_type;
     OrvEngine::ClusterID m_value;
     QString m_name;
@@ -119,4 +124,5 @@ private:
     quint64 m_uid = 0;
     quint32 m_lastMsgTime = 0;
     bool m_isLatestChat = false;
+    bool m_orderChanged = false;
 };

@@ -711,19 +711,7 @@ QModelIndex ContactsTreeModel::addNoUpdate(int type, const ClusterID &value, con
                                            const QModelIndex &parent, unsigned int lastMsgTime)
 {
     AbstractTreeItem *parentItem = itemAt(parent);
-    // The first such child, as a scan of the children would find it.
-    ContactsTreeItem *existing = nullptr;
-    int existingRow = 0;
-    m_index->forEachWithId(value.id, [&](ContactsTreeItem *row) {
-        if (row->parent() != parentItem || row->type() != type || row->value() != value)
-            return;
-        const int position = row->row();
-        if (!existing || position < existingRow) {
-            existing = row;
-            existingRow = position;
-        }
-    });
-    if (existing)
+    if (ContactsTreeItem *existing = m_index->firstChild(parentItem, type, value))
         return indexFromItem(existing);
     auto *item = new ContactsTreeItem(ContactsTreeItem::ItemType(type), value, parentItem);
     item->setLastMsgTime(lastMsgTime);
@@ -780,6 +768,6 @@ void ContactsTreeModel::sortTree()
         m_sortPending = true;
         return;
     }
-    static_cast<ContactsTreeItem *>(root())->sort();
+    m_index->sortChanged(static_cast<ContactsTreeItem *>(root()));
     m_sortPending = false;
 }

@@ -139,4 +139,50 @@ void sortChildren(QList<AbstractTreeItem *> &children)
         children[i] = entries[size_t(i)].item;
 }
 
+void sortChanged(QList<AbstractTreeItem *> &children, bool (*changed)(const AbstractTreeItem *))
+{
+    struct Row
+    {
+        AbstractTreeItem *item;
+        int position;
+    };
+    std::vector<Row> kept;
+    std::vector<Row> moved;
+    kept.reserve(size_t(children.size()));
+    for (int i = 0; i < children.size(); ++i)
+        (changed(children.at(i)) ? moved : kept).push_back({ children.at(i), i });
+    if (moved.empty())
+        return;
+    // A group built or refilled since its last sort: the keyed sort of the
+    // whole list is cheaper than placing most of its rows one by one.
+    if (moved.size() * 4 > size_t(children.size())) {
+        sortChildren(children);
+        return;
+    }
+
+    std::stable_sort(moved.begin(), moved.end(), [](const Row &a, const Row &b) {
+        return ContactsTreeItem::compareItem(a.item, b.item);
+    });
+    QList<AbstractTreeItem *> sorted;
+    sorted.reserve(children.size());
+    auto next = kept.cbegin();
+    for (const Row &row : moved) {
+        // Kept rows run in (order, position); those before row come first.
+        const auto before = [&row](const Row &other) {
+            if (ContactsTreeItem::compareItem(row.item, other.item))
+                return false;
+            if (ContactsTreeItem::compareItem(other.item, row.item))
+                return true;
+            return other.position < row.position;
+        };
+        const auto end = std::partition_point(next, kept.cend(), before);
+        for (; next != end; ++next)
+            sorted.append(next->item);
+        sorted.append(row.item);
+    }
+    for (; next != kept.cend(); ++next)
+        sorted.append(next->item);
+    children.swap(sorted);
+}
+
 } // namespace ContactsTreeSort

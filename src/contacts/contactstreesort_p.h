@@ -23,6 +23,12 @@ inline int kindOrder(int type)
 
 void sortChildren(QList<AbstractTreeItem *> &children);
 
+// The same order as sortChildren, for a list whose rows other than those
+// that changed (changed(row) true) are in that order already: each changed
+// row is placed among them, after the rows that sort before it and after
+// the equal rows that stood before it, as a stable sort would place it.
+void sortChanged(QList<AbstractTreeItem *> &children, bool (*changed)(const AbstractTreeItem *));
+
 // Lists shorter than this are sorted with compareItem directly: making a
 // key costs about as much as log2(n) direct comparisons.
 constexpr int KeyedSortMinimum = 64;
