@@ -234,17 +234,25 @@ void DataSetLoader::clear()
 void DataSetLoader::load(const QJsonObject &data)
 {
     clear();
+    add(data);
+}
 
+void DataSetLoader::add(const QJsonObject &data)
+{
+    const auto has = [&data](const char *key) { return data.contains(QLatin1String(key)); };
     auto *core = OrvEngine::CoreEngine::instance();
-    const QJsonObject user = data.value(QLatin1String("currentUser")).toObject();
-    core->setCurrentUser(idOf(user.value(QLatin1String("uid"))),
-                         user.value(QLatin1String("nickname")).toString());
+    if (has("currentUser")) {
+        const QJsonObject user = data.value(QLatin1String("currentUser")).toObject();
+        core->setCurrentUser(idOf(user.value(QLatin1String("uid"))),
+                             user.value(QLatin1String("nickname")).toString());
+    }
     const QJsonObject features = data.value(QLatin1String("features")).toObject();
     for (auto it = features.constBegin(); it != features.constEnd(); ++it)
         core->setFeatureConfigValue(it.key(), it.value().toVariant());
 
     auto *contacts = OrvEngine::ContactsEngine::instance();
-    contacts->setChineseLocale(data.value(QLatin1String("chineseLocale")).toBool());
+    if (has("chineseLocale"))
+        contacts->setChineseLocale(data.value(QLatin1String("chineseLocale")).toBool());
     loadUsers(data.value(QLatin1String("users")).toArray());
     loadFriends(data.value(QLatin1String("friends")).toArray(), core->currentUid());
     loadClusters(data.value(QLatin1String("clusters")).toArray());
@@ -254,8 +262,9 @@ void DataSetLoader::load(const QJsonObject &data)
     loadChart<SchoolChartManager, SchoolChart::SchoolInfo, SchoolChart::DepartmentInfo,
               SchoolChart::EmployeeInfo>(SchoolChartManager::instance(),
                                          schoolChart.value(QLatin1String("schools")).toArray());
-    SchoolChartManager::instance()->setHasSendedSyncComplete(
-            schoolChart.value(QLatin1String("synced")).toBool());
+    if (schoolChart.contains(QLatin1String("synced")))
+        SchoolChartManager::instance()->setHasSendedSyncComplete(
+                schoolChart.value(QLatin1String("synced")).toBool());
     loadChart<OrgChartManager, Org::SchoolInfo, Org::DepartmentInfo, Org::EmployeeInfo>(
             OrgChartManager::instance(),
             data.value(QLatin1String("orgChart"))
@@ -264,8 +273,9 @@ void DataSetLoader::load(const QJsonObject &data)
                     .toArray());
 
     loadCourses(data);
-    OrvEngine::NoticeEngine::instance()->setUnreadNoticeCount(
-            data.value(QLatin1String("unreadNotices")).toInt());
+    if (has("unreadNotices"))
+        OrvEngine::NoticeEngine::instance()->setUnreadNoticeCount(
+                data.value(QLatin1String("unreadNotices")).toInt());
 }
 
 QJsonObject DataSetLoader::parse(const QByteArray &json, QString *errorString)

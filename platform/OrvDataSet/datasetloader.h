@@ -33,6 +33,10 @@ class DataSetLoader
 {
 public:
     static void load(const QJsonObject &data);
+    // As load, but on top of what the engines hold: a record whose id they
+    // know replaces theirs, and keys left out change nothing (so a test
+    // can change the engines after the tree was built, then signal).
+    static void add(const QJsonObject &data);
     // Reads a JSON object from text; an empty object, and errorString
     // set, when it is not one.
     static QJsonObject parse(const QByteArray &json, QString *errorString = nullptr);

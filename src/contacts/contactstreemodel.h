@@ -183,7 +183,9 @@ private:
     void beginResetModel();
     void endResetModel();
     // Sorts the whole tree, or, inside a nested reset, once before the
-    // outermost reset ends: nothing looks at the order in between.
+    // outermost reset ends: nothing looks at the order in between. Only the
+    // rows that changed since the last sort are placed again; the order is
+    // the one a sort of every row gives.
     void sortTree();
 
     ContactsTreeItem *itemAt(const QModelIndex &index) const;
@@ -192,6 +194,15 @@ private:
     void checkPerson(const QModelIndex &index, Qt::CheckState state);
     QVariant schoolName(const ContactsTreeItem *item) const;
     void rebuildClassGroups();
+    // The course and lesson rows of the course engine's snapshots that My
+    // groups lacks.
+    void addCourseRows(const QModelIndex &groups);
+    bool isLessonCourse(const QSharedPointer<OrvEngine::SnapshotCourse> &course, quint64 schoolId,
+                        quint64 courseId) const;
+    // Makes the recent chats read as order (some of them, and new rows
+    // without a parent), announced row by row: proxies map rows by number,
+    // so a chat that moves goes out and comes in again.
+    void setRecentChats(ContactsTreeItem *group, const QList<AbstractTreeItem *> &order);
     void fillSingleUsers(const std::vector<quint64> &uids, const OrvEngine::ClusterID *cluster);
 
     static ContactsTreeModel *m_pInstance;

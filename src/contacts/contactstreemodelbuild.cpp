@@ -1,5 +1,7 @@
 #include "contacts/contactstreemodel.h"
 
+#include "contacts/contactsnames_p.h"
+
 #include "avatarmanager.h"
 #include "chatengine.h"
 #include "contactsengine.h"
@@ -16,25 +18,6 @@ namespace {
 ClusterID groupValue(int type)
 {
     return ClusterID(quint64(type), OrvEngine::ClusterTypeContactsGroup);
-}
-
-// A class or group is named by the alias the user gave it, else by its
-// own name.
-QString clusterName(const OrvEngine::ClusterInfo &cluster)
-{
-    const OrvEngine::ClusterUserConfigPtr &config = cluster.userConfig();
-    if (config && !config->alias().isEmpty())
-        return config->alias();
-    return cluster.name();
-}
-
-QString peerName(const OrvEngine::ClusterInfo &cluster, bool *unavailable)
-{
-    auto *contacts = OrvEngine::ContactsEngine::instance();
-    QString name = contacts->singleChatPeerName(unavailable, cluster.id(), false);
-    if (name.isEmpty())
-        name = QString::fromStdString(contacts->fallbackNameById(cluster.id()));
-    return name;
 }
 
 } // namespace
@@ -138,7 +121,6 @@ void ContactsTreeModel::onInitComplete()
         return;
 
     auto *contacts = OrvEngine::ContactsEngine::instance();
-    auto *courses = OrvEngine::CourseEngine::instance();
     beginResetModel();
 
     const QModelIndex friends = groupIndex(ContactsTreeItem::MyFriendsZoom);
@@ -180,7 +162,7 @@ void ContactsTreeModel::onInitComplete()
                             session->msgTime);
             } else if (type == OrvEngine::ClusterTypeUser) {
                 bool unavailable = false;
-                const QString name = peerName(*cluster, &unavailable);
+                const QString name = ContactsNames::peerOrFallbackName(cluster->id(), &unavailable);
                 ContactsTreeItem *row
                         = itemAt(addNoUpdate(ContactsTreeItem::RecentChatItem, cluster->id(), name,
                                              recent, session->msgTime));
@@ -189,8 +171,8 @@ void ContactsTreeModel::onInitComplete()
                     = contacts->userInfoByClusterId(cluster->id()))
                     row->setUid(user->uid());
             } else {
-                addNoUpdate(ContactsTreeItem::RecentChatItem, cluster->id(), clusterName(*cluster),
-                            recent, session->msgTime);
+                addNoUpdate(ContactsTreeItem::RecentChatItem, cluster->id(),
+                            ContactsNames::clusterName(*cluster), recent, session->msgTime);
             }
         }
     }
@@ -201,40 +183,19 @@ void ContactsTreeModel::onInitComplete()
         const qint32 type = cluster->id().type;
         if (type == OrvEngine::ClusterTypeUser) {
             bool unavailable = false;
-            const QString name = peerName(*cluster, &unavailable);
+            const QString name = ContactsNames::peerOrFallbackName(cluster->id(), &unavailable);
             ContactsTreeItem *row = itemAt(
                     addNoUpdate(ContactsTreeItem::FriendItem, cluster->id(), name, friends, 0));
             row->setIsForceDisable(unavailable);
             if (const OrvEngine::UserInfoPtr user = contacts->userInfoByClusterId(cluster->id()))
                 row->setUid(user->uid());
         } else if (type != OrvEngine::ClusterTypeCourse) {
-            addNoUpdate(ContactsTreeItem::ClusterItem, cluster->id(), clusterName(*cluster), groups,
-                        0);
+            addNoUpdate(ContactsTreeItem::ClusterItem, cluster->id(),
+                        ContactsNames::clusterName(*cluster), groups, 0);
         }
     }
 
-    for (const OrvEngine::SnapshotCoursePtr &course : courses->courseSnapshots()) {
-        if (!course)
-            continue;
-        const ClusterID value(course->courseId, OrvEngine::ClusterTypeClass);
-        if (indexByValue(groups, ContactsTreeItem::ClusterItem, value).isValid())
-            continue;
-        const auto lessons = courses->snapshotLessons(course->schoolId, course->courseId);
-        if (isUnknowLesson(course, lessons) || isSingleLesson(course) || lessons.isEmpty())
-            continue;
-        addNoUpdate(ContactsTreeItem::ClusterItem, value, course->name, groups, 0);
-    }
-
-    for (const OrvEngine::SnapshotCoursePtr &course : courses->lessonCourseSnapshots()) {
-        if (!course)
-            continue;
-        const ClusterID value(course->courseId, OrvEngine::ClusterTypeClass);
-        if (indexByValue(groups, ContactsTreeItem::LessonItem, value).isValid())
-            continue;
-        const auto valid = getValidLesson(course->schoolId, course->courseId);
-        if (isSingleLesson(course) || isUnknowLesson(course, valid))
-            addNoUpdate(ContactsTreeItem::LessonItem, value, course->name, groups, 0);
-    }
+    addCourseRows(groups);
 
     if (m_hasSendedSyncComplete)
         onSchoolChartSyncComplete();

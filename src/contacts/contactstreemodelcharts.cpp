@@ -1,6 +1,7 @@
 #include "contacts/contactstreemodel.h"
 
 #include "contacts/contactslogging_p.h"
+#include "contacts/contactsnames_p.h"
 
 #include "contactsengine.h"
 #include "coreengine.h"
@@ -225,14 +226,10 @@ void ContactsTreeModel::insertDepts(quint64 currentUid, quint64 orgId, quint64 d
                                     const QModelIndex &parent)
 {
     auto *chart = OrgChartManager::instance();
-    auto *contacts = OrvEngine::ContactsEngine::instance();
     for (const Org::EmployeeInfoPtr &employee : chart->getEmployeeInfos(orgId, departmentId)) {
         if (!employee)
             continue;
-        QString name;
-        const ClusterInfoPtr single = contacts->singleClusterByUid(employee->uid);
-        if (single && single->isValid(currentUid) && single->isFriendly() && single->userConfig())
-            name = single->userConfig()->alias();
+        QString name = ContactsNames::friendAlias(employee->uid, currentUid);
         if (name.isEmpty())
             name = employee->name;
         addNoUpdate(ContactsTreeItem::CompanyEmployeeItem,

@@ -25,14 +25,6 @@ QByteArray dataSet(const char *parts = "")
     return json + "}";
 }
 
-QString groupDump(ContactsTreeModel *model, int type)
-{
-    const QModelIndex group = model->indexByValue(
-            QModelIndex(), type,
-            OrvEngine::ClusterID(quint64(type), OrvEngine::ClusterTypeContactsGroup));
-    return group.isValid() ? ContactsTreeText::dump(model, group) : QStringLiteral("(none)");
-}
-
 } // namespace
 
 class tst_ContactsTreeBuild : public QObject
@@ -79,7 +71,8 @@ void tst_ContactsTreeBuild::firstBuildIsOneReset()
     QTRY_COMPARE(reset.count(), 1);
     QCOMPARE(aboutToReset.count(), 1);
     QCOMPARE(inserted.count(), 0);
-    QCOMPARE(groupDump(model, ContactsTreeItem::MyFriendsZoom), QStringLiteral("[friend:Ann]"));
+    QCOMPARE(ContactsTreeText::dumpGroup(model, ContactsTreeItem::MyFriendsZoom),
+             QStringLiteral("[friend:Ann]"));
 }
 
 void tst_ContactsTreeBuild::schoolChartSyncedEarlierNestsInOneReset()
@@ -143,7 +136,7 @@ void tst_ContactsTreeBuild::recentChats()
     QFETCH(QString, recent);
     ContactsFixture::load(dataSet(parts.constData()));
     ContactsTreeModel *model = ContactsFixture::freshModel();
-    QCOMPARE(groupDump(model, ContactsTreeItem::RecentChatsZoom), recent);
+    QCOMPARE(ContactsTreeText::dumpGroup(model, ContactsTreeItem::RecentChatsZoom), recent);
 }
 
 void tst_ContactsTreeBuild::friendsAndGroups_data()
@@ -178,8 +171,8 @@ void tst_ContactsTreeBuild::friendsAndGroups()
     QFETCH(QString, groups);
     ContactsFixture::load(dataSet(parts.constData()));
     ContactsTreeModel *model = ContactsFixture::freshModel();
-    QCOMPARE(groupDump(model, ContactsTreeItem::MyFriendsZoom), friends);
-    QCOMPARE(groupDump(model, ContactsTreeItem::MyGroupsZoom), groups);
+    QCOMPARE(ContactsTreeText::dumpGroup(model, ContactsTreeItem::MyFriendsZoom), friends);
+    QCOMPARE(ContactsTreeText::dumpGroup(model, ContactsTreeItem::MyGroupsZoom), groups);
 }
 
 void tst_ContactsTreeBuild::courses_data()
@@ -238,7 +231,7 @@ void tst_ContactsTreeBuild::courses()
     QFETCH(QString, groups);
     ContactsFixture::load(dataSet(parts.constData()));
     ContactsTreeModel *model = ContactsFixture::freshModel();
-    QCOMPARE(groupDump(model, ContactsTreeItem::MyGroupsZoom), groups);
+    QCOMPARE(ContactsTreeText::dumpGroup(model, ContactsTreeItem::MyGroupsZoom), groups);
 }
 
 void tst_ContactsTreeBuild::secondBuildStartsAfresh()
@@ -270,7 +263,8 @@ void tst_ContactsTreeBuild::releaseBeforeFirstTurn()
              QStringLiteral("[recent new groups friends public[pubC pubA pubB]]"));
     QSignalSpy secondReset(second, &QAbstractItemModel::modelReset);
     QTRY_COMPARE(secondReset.count(), 1);
-    QCOMPARE(groupDump(second, ContactsTreeItem::MyFriendsZoom), QStringLiteral("[friend:Ann]"));
+    QCOMPARE(ContactsTreeText::dumpGroup(second, ContactsTreeItem::MyFriendsZoom),
+             QStringLiteral("[friend:Ann]"));
 }
 
 ORV_TEST_MAIN(tst_ContactsTreeBuild)

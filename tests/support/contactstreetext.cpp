@@ -231,11 +231,49 @@ int typeOfTag(const QString &tag)
     return -1;
 }
 
+std::vector<OrvEngine::ClusterID> clusterIds(const QString &text)
+{
+    std::vector<OrvEngine::ClusterID> ids;
+    for (const QString &token : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        ids.emplace_back(token.section(QLatin1Char('.'), 0, 0).toULongLong(),
+                         token.section(QLatin1Char('.'), 1, 1).toInt());
+    }
+    return ids;
+}
+
+std::vector<quint64> uids(const QString &text)
+{
+    std::vector<quint64> list;
+    for (const QString &token : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        list.push_back(token.toULongLong());
+    return list;
+}
+
+OrvEngine::Sessions sessions(const QString &text)
+{
+    OrvEngine::Sessions list;
+    for (const QString &token : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        auto session = std::make_shared<OrvEngine::Session>();
+        session->clusterID = clusterIds(token.section(QLatin1Char('@'), 0, 0)).front();
+        session->msgTime = token.section(QLatin1Char('@'), 1, 1).toUInt();
+        list.push_back(session);
+    }
+    return list;
+}
+
 QString dump(const QAbstractItemModel *model, const QModelIndex &parent, int options)
 {
     QStringList rows;
     dumpRows(model, parent, options, rows);
     return QLatin1Char('[') + rows.join(QLatin1Char(' ')) + QLatin1Char(']');
+}
+
+QString dumpGroup(const ContactsTreeModel *model, int type, int options)
+{
+    const QModelIndex group = model->indexByValue(
+            QModelIndex(), type,
+            OrvEngine::ClusterID(quint64(type), OrvEngine::ClusterTypeContactsGroup));
+    return group.isValid() ? dump(model, group, options) : QStringLiteral("(none)");
 }
 
 void fill(ContactsTreeModel *model, const QString &text)
@@ -255,13 +293,27 @@ void fill(ContactsTreeModel *model, const QString &text)
 
 namespace ContactsFixture {
 
-void load(const QByteArray &json)
+namespace {
+
+QJsonObject parsed(const QByteArray &json)
 {
     QString error;
     const QJsonObject data = DataSetLoader::parse(json, &error);
     if (!error.isEmpty())
         QTest::qFail(qPrintable(QStringLiteral("fixture: ") + error), __FILE__, __LINE__);
-    DataSetLoader::load(data);
+    return data;
+}
+
+} // namespace
+
+void load(const QByteArray &json)
+{
+    DataSetLoader::load(parsed(json));
+}
+
+void add(const QByteArray &json)
+{
+    DataSetLoader::add(parsed(json));
 }
 
 namespace {

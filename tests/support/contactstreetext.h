@@ -1,8 +1,13 @@
 #pragma once
 
+#include "clusterid.h"
+#include "session.h"
+
 #include <QByteArray>
 #include <QModelIndex>
 #include <QString>
+
+#include <vector>
 
 class QAbstractItemModel;
 class ContactsTreeModel;
@@ -28,6 +33,9 @@ enum DumpOption {
 // tree itself or a proxy over it).
 QString dump(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex(),
              int options = Plain);
+// The rows under one of the tree's fixed group rows (MyGroupsZoom...),
+// "(none)" when the tree lacks that row.
+QString dumpGroup(const ContactsTreeModel *model, int type, int options = Plain);
 
 // Replaces every row of the shared tree by the rows of text, written as
 // dump writes them; "#id.type" gives a row its value (groups default to
@@ -39,6 +47,13 @@ void fill(ContactsTreeModel *model, const QString &text);
 QString tagOf(int type);
 int typeOfTag(const QString &tag);
 
+// "401.0 302.1": ids with their ClusterType, separated by blanks.
+std::vector<OrvEngine::ClusterID> clusterIds(const QString &text);
+// "201 202": user ids.
+std::vector<quint64> uids(const QString &text);
+// "302.1@50 401.0@40": chats with the time of their last message.
+OrvEngine::Sessions sessions(const QString &text);
+
 } // namespace ContactsTreeText
 
 // Engines and the shared model for contacts tests.
@@ -47,6 +62,9 @@ namespace ContactsFixture {
 // Replaces what every engine holds by a data set in DataSetLoader's JSON.
 // Fails the current test when the text is not a JSON object.
 void load(const QByteArray &json);
+// Adds a data set in the same JSON to what the engines hold (records with
+// known ids replaced), announcing nothing.
+void add(const QByteArray &json);
 // The shared model made anew (the previous one deleted), after its first
 // build when build is true.
 ContactsTreeModel *freshModel(bool build = true);
