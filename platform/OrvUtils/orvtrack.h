@@ -26,6 +26,12 @@ public:
     void clearRecentEvents() { m_recent.clear(); }
     static constexpr int recentLimit() { return 256; }
 
+    // The page from which the user goes on to open a chat (the search
+    // page, a contacts list ...); events of the chat that follows name it
+    // as where the user came from.
+    void setEnterChatForwardPage(const QString &page) { m_enterChatForwardPage = page; }
+    QString enterChatForwardPage() const { return m_enterChatForwardPage; }
+
 Q_SIGNALS:
     void tracked(const QString &eventName, const QVariantMap &fields);
 
@@ -33,4 +39,5 @@ private:
     OrvTrack() = default;
 
     QList<OrvTrackEvent> m_recent;
+    QString m_enterChatForwardPage;
 };
