@@ -307,6 +307,11 @@ QString describe(const Record &record)
     return nodeText(record, true);
 }
 
+QString label(const Record &record)
+{
+    return nodeText(record, false);
+}
+
 QVector<Record> records(const QString &text)
 {
     QVector<Record> list;

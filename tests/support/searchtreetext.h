@@ -37,6 +37,8 @@ enum DumpOption {
 QString dump(const Node *node, int options = Plain);
 // One record, as a node of dump with WithFields and no children.
 QString describe(const Record &record);
+// One record as a node of a plain dump: its tag, key and display name.
+QString label(const Record &record);
 // Records written as nodes without children, separated by blanks.
 QVector<Record> records(const QString &text);
 Record record(const QString &text);
