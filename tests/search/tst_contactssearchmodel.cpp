@@ -147,17 +147,18 @@ void tst_ContactsSearchModel::layout_data()
     const QString friends4 = numbered("friend", 1, 4);
 
     QTest::newRow("three friends, no More row")
-            << friends3 << "" << "" << none << rows("friends:Friends " + friends3);
+            << friends3 << ""
+            << "" << none << rows("friends:Friends " + friends3);
     QTest::newRow("four friends, collapsed")
-            << friends4 << "" << "" << none
-            << rows("friends:Friends " + friends3 + " FriendMore");
+            << friends4 << ""
+            << "" << none << rows("friends:Friends " + friends3 + " FriendMore");
     QTest::newRow("four friends, expanded")
-            << friends4 << "" << ""
-            << Action([](ContactsSearchModel &m) { m.setFriendClickedExpandVisible(true); })
+            << friends4 << ""
+            << "" << Action([](ContactsSearchModel &m) { m.setFriendClickedExpandVisible(true); })
             << rows("friends:Friends " + friends4);
     QTest::newRow("expanded and collapsed again")
-            << friends4 << "" << ""
-            << Action([](ContactsSearchModel &m) {
+            << friends4 << ""
+            << "" << Action([](ContactsSearchModel &m) {
                    m.setFriendClickedExpandVisible(true);
                    m.setFriendClickedExpandVisible(false);
                })
@@ -170,20 +171,27 @@ void tst_ContactsSearchModel::layout_data()
             << "" << classes(1, 4) << ""
             << Action([](ContactsSearchModel &m) { m.setCourseClickedExpandVisible(true); })
             << rows("classes:Classes " + numbered("cluster", 1, 4));
-    const QString staff = numbered("staff", 21, 4, "{sid=2}") + " " + numbered("staff", 11, 2, "{sid=1}");
+    const QString staff
+            = numbered("staff", 21, 4, "{sid=2}") + " " + numbered("staff", 11, 2, "{sid=1}");
     QTest::newRow("schools, collapsed")
-            << "" << "" << staff << none
+            << ""
+            << "" << staff << none
             << rows("school#2 " + numbered("staff", 21, 3) + " EmployeeMore#2 school#1 "
                     + numbered("staff", 11, 2));
     QTest::newRow("one school expanded")
-            << "" << "" << staff
+            << ""
+            << "" << staff
             << Action([](ContactsSearchModel &m) { m.setEmployeeClickedExpandVisible(2, true); })
-            << rows("school#2 " + numbered("staff", 21, 4) + " school#1 " + numbered("staff", 11, 2));
-    const QString staff2 = numbered("staff", 21, 4, "{sid=2}") + " " + numbered("staff", 11, 5, "{sid=1}");
+            << rows("school#2 " + numbered("staff", 21, 4) + " school#1 "
+                    + numbered("staff", 11, 2));
+    const QString staff2
+            = numbered("staff", 21, 4, "{sid=2}") + " " + numbered("staff", 11, 5, "{sid=1}");
     QTest::newRow("every school expanded")
-            << "" << "" << staff2
+            << ""
+            << "" << staff2
             << Action([](ContactsSearchModel &m) { m.setEmployeeClickedExpandVisible(true); })
-            << rows("school#2 " + numbered("staff", 21, 4) + " school#1 " + numbered("staff", 11, 5));
+            << rows("school#2 " + numbered("staff", 21, 4) + " school#1 "
+                    + numbered("staff", 11, 5));
     QTest::newRow("every group collapsed")
             << friends4 << classes(1, 4) << staff2 << none
             << rows("friends:Friends " + friends3 + " FriendMore classes:Classes "
@@ -239,13 +247,14 @@ void tst_ContactsSearchModel::unknownSchoolIsIgnored()
 void tst_ContactsSearchModel::eachChangeIsOneReset_data()
 {
     QTest::addColumn<Action>("change");
-    QTest::newRow("search") << Action([](ContactsSearchModel &m) { m.search(QStringLiteral("x")); });
+    QTest::newRow("search") << Action(
+            [](ContactsSearchModel &m) { m.search(QStringLiteral("x")); });
     QTest::newRow("expand friends")
             << Action([](ContactsSearchModel &m) { m.setFriendClickedExpandVisible(true); });
     QTest::newRow("already collapsed")
             << Action([](ContactsSearchModel &m) { m.setCourseClickedExpandVisible(false); });
-    QTest::newRow("every school")
-            << Action([](ContactsSearchModel &m) { m.setEmployeeClickedExpandVisible(false); });
+    QTest::newRow("every school") << Action(
+            [](ContactsSearchModel &m) { m.setEmployeeClickedExpandVisible(false); });
     QTest::newRow("class page") << Action([](ContactsSearchModel &m) {
         m.setCourseClickedExpandVisible(true);
         m.setCurrentChangedValue(100);
