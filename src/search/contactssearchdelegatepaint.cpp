@@ -322,7 +322,7 @@ void ContactsSearchDelegate::paintAssistantSearchInfo(QPainter *painter,
     const QFontMetrics metrics(font);
     const int height = metrics.height() + 4;
     const QString tag = OrvEngine::ContactsEngine::instance()->isChineseLocale()
-            ? QStringLiteral("\u5B98\u65B9")
+            ? QStringLiteral("官方")
             : QStringLiteral("Official");
     const QRect tagRect(line.left() + advance + 8, line.top() + (line.height() - height) / 2,
                         metrics.horizontalAdvance(tag) + 6, height);

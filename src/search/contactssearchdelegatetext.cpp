@@ -198,10 +198,11 @@ void ContactsSearchDelegate::drawStaticText(QPainter *painter, const QRect &rect
 {
     if (!painter)
         return;
-    const QString style
-            = QStringLiteral("<style>span{color: #009265;} .MyClass{width: %1px; white-space: "
-                             "nowrap; overflow: hidden; text-overflow: ellipsis;}</style>")
-                      .arg(rect.width());
+    // The sheet stays on one line, so it can be searched for and compared whole.
+    // clang-format off
+    static const QString styleSheet = QStringLiteral("<style>span{color: #009265;} .MyClass{width: %1px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis;}</style>");
+    // clang-format on
+    const QString style = styleSheet.arg(rect.width());
     const QString body = QStringLiteral("<div class=\"MyClass\">%1</div>").arg(text);
     QStaticText staticText(
             QStringLiteral("<html><head>%1</head><body>%2</body></html>").arg(style, body));
@@ -249,7 +250,7 @@ void ContactsSearchDelegate::processPressEvent(const Node *node)
 {
     if (!node)
         return;
-    OrvTrack::instance()->setEnterChatForwardPage(QStringLiteral("\u641C\u7D22\u9875\u9762"));
+    OrvTrack::instance()->setEnterChatForwardPage(QStringLiteral("搜索页面"));
     const OrvSearchInfoData &data = node->getDataReference();
     switch (data.getCurrentNodeType()) {
     case OrvSearchInfoData::FriendNode:

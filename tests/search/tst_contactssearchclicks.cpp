@@ -24,7 +24,7 @@ const char Records[] = "assistant#5{cid=5 course} "
                        "cluster#7{cid=7 course} "
                        "staff#301{sid=2 uid=301 staff}";
 
-const QString SearchPage = QStringLiteral("\u641C\u7D22\u9875\u9762");
+const QString SearchPage = QStringLiteral("搜索页面");
 const QString SearchText = QStringLiteral("12\n34");
 
 } // namespace
