@@ -37,7 +37,8 @@ public:
     quint64 ownerUID() const { return m_ownerUid; }
     void setOwnerUID(quint64 uid) { m_ownerUid = uid; }
     // For a single chat: the two people are friends (not just classmates
-    // who once talked).
+    // who once talked). Classes and groups the user is in count as
+    // friendly unless the user was shut out of them.
     bool isFriendly() const { return m_friendly; }
     void setFriendly(bool friendly) { m_friendly = friendly; }
     // False once the cluster was dissolved; its record stays for the chat

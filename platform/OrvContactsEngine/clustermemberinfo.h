@@ -28,6 +28,10 @@ public:
     // The member's role in the class's lessons; 3 and 4 are teaching roles.
     int lessonIdentity() const { return m_lessonIdentity; }
     void setLessonIdentity(int identity) { m_lessonIdentity = identity; }
+    // 0 for a member in good standing; other values (muted, pending...)
+    // are the engine's.
+    int memberStatus() const { return m_memberStatus; }
+    void setMemberStatus(int status) { m_memberStatus = status; }
     // False once the member has left or was removed; the entry is kept for
     // the history of the chat.
     bool isValid() const { return m_valid; }
@@ -38,6 +42,7 @@ private:
     QString m_nickname;
     QString m_telephone;
     int m_lessonIdentity = 0;
+    int m_memberStatus = 0;
     bool m_valid = true;
 };
 

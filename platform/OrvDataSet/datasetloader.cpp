@@ -60,15 +60,21 @@ OrvEngine::ClusterMemberInfoPtr memberOf(const QJsonValue &value)
             object.value(QLatin1String("nickname")).toString());
     member->setTelephone(object.value(QLatin1String("telephone")).toString());
     member->setLessonIdentity(object.value(QLatin1String("lessonIdentity")).toInt());
+    member->setMemberStatus(object.value(QLatin1String("memberStatus")).toInt());
     member->setValid(object.value(QLatin1String("valid")).toBool(true));
     return member;
 }
 
-void setAlias(OrvEngine::ClusterInfo &cluster, const QJsonObject &object)
+// The client holds the user's settings for every cluster the user is in;
+// "userConfig": false leaves them out, as for a cluster not synced yet.
+void setUserConfig(OrvEngine::ClusterInfo &cluster, const QJsonObject &object)
 {
-    const QJsonValue alias = object.value(QLatin1String("alias"));
-    if (!alias.isUndefined())
-        cluster.setUserConfig(std::make_shared<OrvEngine::ClusterUserConfig>(alias.toString()));
+    if (!object.value(QLatin1String("userConfig")).toBool(true))
+        return;
+    auto config = std::make_shared<OrvEngine::ClusterUserConfig>(
+            object.value(QLatin1String("alias")).toString());
+    config->setVisible(object.value(QLatin1String("visible")).toBool());
+    cluster.setUserConfig(config);
 }
 
 void loadFriends(const QJsonArray &friends, quint64 me)
@@ -82,7 +88,7 @@ void loadFriends(const QJsonArray &friends, quint64 me)
         cluster->setMembers({ std::make_shared<OrvEngine::ClusterMemberInfo>(me),
                               std::make_shared<OrvEngine::ClusterMemberInfo>(
                                       idOf(object.value(QLatin1String("uid")))) });
-        setAlias(*cluster, object);
+        setUserConfig(*cluster, object);
         contacts->setCluster(cluster);
     }
 }
@@ -98,12 +104,12 @@ void loadClusters(const QJsonArray &clusters)
         cluster->setCourseType(object.value(QLatin1String("courseType")).toInt());
         cluster->setOwnerUID(idOf(object.value(QLatin1String("owner"))));
         cluster->setAlive(object.value(QLatin1String("alive")).toBool(true));
-        cluster->setFriendly(object.value(QLatin1String("friendly")).toBool());
+        cluster->setFriendly(object.value(QLatin1String("friendly")).toBool(true));
         OrvEngine::ClusterMemberInfos members;
         for (const QJsonValue &member : object.value(QLatin1String("members")).toArray())
             members.push_back(memberOf(member));
         cluster->setMembers(members);
-        setAlias(*cluster, object);
+        setUserConfig(*cluster, object);
         contacts->setCluster(cluster);
     }
 }

@@ -11,11 +11,16 @@
 //   chineseLocale   bool
 //   users           [{uid, nickname, displayName, telephone, cancelled,
 //                     telephoneSearchBlocked}]
-//   friends         [{cluster, uid, alias, friendly}]: single chats with the
-//                   current user (friendly unless false)
-//   clusters        [{id, type, name, alias, schoolId, courseType, owner,
-//                     alive, friendly, members}], a member being a uid or
-//                   {uid, nickname, telephone, lessonIdentity, valid}
+//   friends         [{cluster, uid, alias, visible, userConfig, friendly}]:
+//                   single chats with the current user (friendly unless
+//                   false)
+//   clusters        [{id, type, name, alias, visible, userConfig, schoolId,
+//                     courseType, owner, alive, friendly, members}], a
+//                   member being a uid or {uid, nickname, telephone,
+//                   lessonIdentity, memberStatus, valid}; friendly unless
+//                   false
+//                   Friends and clusters get the user's settings for them
+//                   (alias, visible) unless userConfig is false.
 //   sessions        [{id, type, msgTime}]
 //   schoolChart     {synced, schools}, orgChart {organisations}: each
 //                   school {id, name, employees, departments}, a department

@@ -116,25 +116,9 @@ void tst_ContactsTreeModel::cleanup()
     ContactsFixture::reset();
 }
 
-// A row by the names along its path, "school:North/dept:Maths/staff:Dan".
 QModelIndex tst_ContactsTreeModel::find(const QString &tagPath) const
 {
-    QModelIndex parent;
-    for (const QString &step : tagPath.split(QLatin1Char('/'))) {
-        const QString tag = step.section(QLatin1Char(':'), 0, 0);
-        const QString name = step.section(QLatin1Char(':'), 1);
-        QModelIndex found;
-        for (int row = 0; row < m_model->rowCount(parent) && !found.isValid(); ++row) {
-            const QModelIndex index = m_model->index(row, 0, parent);
-            if (ContactsTreeText::tagOf(index.data(ContactsTreeModel::ItemTypeRole).toInt()) == tag
-                && index.data(ContactsTreeModel::NameRole).toString() == name)
-                found = index;
-        }
-        if (!found.isValid())
-            return QModelIndex();
-        parent = found;
-    }
-    return parent;
+    return ContactsTreeText::find(m_model, tagPath);
 }
 
 void tst_ContactsTreeModel::roles()

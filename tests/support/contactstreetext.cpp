@@ -5,6 +5,7 @@
 
 #include "datasetloader.h"
 
+#include <QAbstractProxyModel>
 #include <QCoreApplication>
 #include <QtTest>
 
@@ -55,13 +56,23 @@ const Tag *tagEntry(int type)
 
 QString quoted(const QString &name)
 {
-    static const QString special = QStringLiteral(" []\"*!~#");
+    static const QString special = QStringLiteral(" []\"*!~#%^@");
     for (QChar c : name) {
         if (special.contains(c))
             return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\\\""))
                     + QLatin1Char('"');
     }
     return name;
+}
+
+// The tree item behind a row of the tree or of a proxy chain over it.
+const ContactsTreeItem *treeItem(QModelIndex index)
+{
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+        index = proxy->mapToSource(index);
+    if (!qobject_cast<const ContactsTreeModel *>(index.model()))
+        return nullptr;
+    return static_cast<const ContactsTreeItem *>(index.internalPointer());
 }
 
 void dumpRows(const QAbstractItemModel *model, const QModelIndex &parent, int options,
@@ -78,8 +89,18 @@ void dumpRows(const QAbstractItemModel *model, const QModelIndex &parent, int op
                     = index.data(ContactsTreeModel::ClusterIdRole).value<OrvEngine::ClusterID>();
             token += QStringLiteral("#%1.%2").arg(value.id).arg(value.type);
         }
-        if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+        const int checkState = index.data(Qt::CheckStateRole).toInt();
+        if (checkState == Qt::Checked)
             token += QLatin1Char('*');
+        if (options & WithStates) {
+            const ContactsTreeItem *item = treeItem(index);
+            if (checkState == Qt::PartiallyChecked)
+                token += QLatin1Char('%');
+            if (item && item->isReapet())
+                token += QLatin1Char('^');
+            if (item && item->isLatestChat())
+                token += QLatin1Char('@');
+        }
         if (index.data(ContactsTreeModel::ForceDisableRole).toBool())
             token += QLatin1Char('!');
         else if (!index.data(ContactsTreeModel::EnabledRole).toBool())
@@ -151,6 +172,12 @@ private:
         for (;;) {
             if (take(QLatin1Char('*')))
                 item->setCheckState(Qt::Checked);
+            else if (take(QLatin1Char('%')))
+                item->setCheckState(Qt::PartiallyChecked);
+            else if (take(QLatin1Char('^')))
+                item->setIsRepeat(true);
+            else if (take(QLatin1Char('@')))
+                item->setLatestChat(true);
             else if (take(QLatin1Char('!')))
                 item->setIsForceDisable(true);
             else if (take(QLatin1Char('~')))
@@ -175,7 +202,7 @@ private:
             take(QLatin1Char('"'));
             return name;
         }
-        static const QString stop = QStringLiteral(" []*!~#");
+        static const QString stop = QStringLiteral(" []*!~#%^@");
         while (!atEnd() && !stop.contains(m_text.at(m_pos)))
             name += m_text.at(m_pos++);
         return name;
@@ -276,6 +303,26 @@ QString dumpGroup(const ContactsTreeModel *model, int type, int options)
     return group.isValid() ? dump(model, group, options) : QStringLiteral("(none)");
 }
 
+QModelIndex find(const QAbstractItemModel *model, const QString &path)
+{
+    QModelIndex parent;
+    for (const QString &step : path.split(QLatin1Char('/'))) {
+        const QString tag = step.section(QLatin1Char(':'), 0, 0);
+        const QString name = step.section(QLatin1Char(':'), 1);
+        QModelIndex found;
+        for (int row = 0; row < model->rowCount(parent) && !found.isValid(); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (tagOf(index.data(ContactsTreeModel::ItemTypeRole).toInt()) == tag
+                && index.data(ContactsTreeModel::NameRole).toString() == name)
+                found = index;
+        }
+        if (!found.isValid())
+            return QModelIndex();
+        parent = found;
+    }
+    return parent;
+}
+
 void fill(ContactsTreeModel *model, const QString &text)
 {
     auto *root = static_cast<ContactsTreeItem *>(model->root());
@@ -341,6 +388,48 @@ void reset()
 {
     deleteModel();
     DataSetLoader::clear();
+}
+
+namespace {
+
+AbstractTreeItem *itemOf(ContactsTreeModel *model, const QModelIndex &index)
+{
+    return index.isValid() ? static_cast<AbstractTreeItem *>(index.internalPointer())
+                           : model->root();
+}
+
+// The model's own begin and end calls are protected; the signals they send
+// are what proxies and views act on.
+void announce(ContactsTreeModel *model, const char *signal, const QModelIndex &parent, int row)
+{
+    if (!QMetaObject::invokeMethod(model, signal, Qt::DirectConnection, Q_ARG(QModelIndex, parent),
+                                   Q_ARG(int, row), Q_ARG(int, row)))
+        QTest::qFail("no such model signal", __FILE__, __LINE__);
+}
+
+} // namespace
+
+QModelIndex appendRow(ContactsTreeModel *model, const QModelIndex &parent, int type,
+                      const OrvEngine::ClusterID &value, const QString &name)
+{
+    AbstractTreeItem *parentItem = itemOf(model, parent);
+    const int row = parentItem->childCount();
+    announce(model, "rowsAboutToBeInserted", parent, row);
+    auto *item = new ContactsTreeItem(ContactsTreeItem::ItemType(type), value, parentItem);
+    item->setName(name);
+    announce(model, "rowsInserted", parent, row);
+    return model->index(row, 0, parent);
+}
+
+void removeLastRow(ContactsTreeModel *model, const QModelIndex &parent)
+{
+    AbstractTreeItem *parentItem = itemOf(model, parent);
+    const int row = parentItem->childCount() - 1;
+    if (row < 0)
+        return;
+    announce(model, "rowsAboutToBeRemoved", parent, row);
+    delete parentItem->child(row);
+    announce(model, "rowsRemoved", parent, row);
 }
 
 } // namespace ContactsFixture

@@ -19,14 +19,18 @@ class ContactsTreeModel;
 // Each row is a tag for its kind, then ":" and its name when it has one
 // (quoted when it holds blanks or brackets), then, with WithValues, its
 // value as "#id.type", then marks: "*" checked, "!" force-disabled, "~"
-// disabled otherwise. Its children follow in brackets. Tags: groups friends public org odept users
-// new school dept class recent | friend cluster oemp staff member user lesson pubA pubC pubB chat.
+// disabled otherwise; with WithStates also "%" partly checked, "^" a
+// repeat of a contact checked elsewhere, "@" counted as a latest chat. Its children follow in
+// brackets. Tags: groups friends public org odept users new school dept class recent | friend
+// cluster oemp staff member user lesson pubA pubC pubB chat.
 namespace ContactsTreeText {
 
 enum DumpOption {
     Plain = 0,
     // Each row also shows its value as "#id.type".
     WithValues = 1,
+    // Each row also shows its partly checked, repeat and latest-chat marks.
+    WithStates = 2,
 };
 
 // The rows under parent of any model with the contacts tree's roles (the
@@ -53,6 +57,10 @@ std::vector<OrvEngine::ClusterID> clusterIds(const QString &text);
 std::vector<quint64> uids(const QString &text);
 // "302.1@50 401.0@40": chats with the time of their last message.
 OrvEngine::Sessions sessions(const QString &text);
+// A row of the tree or of a proxy by the tags and names along its path,
+// "school:North/dept:Maths/staff:Dan" (a group row without a name is its
+// tag alone); invalid when there is none.
+QModelIndex find(const QAbstractItemModel *model, const QString &path);
 
 } // namespace ContactsTreeText
 
@@ -70,5 +78,12 @@ void add(const QByteArray &json);
 ContactsTreeModel *freshModel(bool build = true);
 // Deletes the shared model and empties the engines.
 void reset();
+
+// A row appended under parent, and the last row under its parent taken out,
+// announced as rows inserted or removed, as a live update of the tree
+// announces them to the proxies and views over it.
+QModelIndex appendRow(ContactsTreeModel *model, const QModelIndex &parent, int type,
+                      const OrvEngine::ClusterID &value, const QString &name);
+void removeLastRow(ContactsTreeModel *model, const QModelIndex &parent);
 
 } // namespace ContactsFixture

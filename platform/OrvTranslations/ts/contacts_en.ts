@@ -51,5 +51,29 @@
         <source>Search the whole network</source>
         <translation>Search the whole network</translation>
     </message>
+    <message id="ID_ContactsSortFilter_GroupName">
+        <source>Class name</source>
+        <translation>Class name</translation>
+    </message>
+    <message id="ID_ContactsSortFilter_NickName">
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message id="ID_ContactsSortFilter_Telephone">
+        <source>Telephone</source>
+        <translation>Telephone</translation>
+    </message>
+    <message id="ID_ContactsSortFilter_ClassID">
+        <source>Class number</source>
+        <translation>Class number</translation>
+    </message>
+    <message id="ID_ContactsSortFilter_PublicCourseName">
+        <source>Course name</source>
+        <translation>Course name</translation>
+    </message>
+    <message id="ID_ContactsSortFilter_Include">
+        <source>Member</source>
+        <translation>Member</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,483 @@
+// The row test of the contacts filter proxy: which contact rows pass, and
+// where the search text was found in them.
+
+#include "contacts/contactslogging_p.h"
+#include "contacts/contactssortfiltermodel.h"
+#include "contacts/contactssortfiltermodel_p.h"
+#include "contacts/contactstreeitem.h"
+#include "contacts/contactstreemodel.h"
+#include "contacts/orvsearchnormaldata.h"
+
+#include "clustermemberkey.h"
+#include "contactsengine.h"
+#include "courseengine.h"
+#include "orvutilstext.h"
+
+using OrvEngine::ClusterID;
+using OrvEngine::OrvSearchInfoData;
+using Item = ContactsTreeItem;
+
+namespace ContactsFilterDetail {
+
+const SearchRecordIndex::Records &SearchRecordIndex::find(const QHash<quint64, Records> &records,
+                                                          quint64 key)
+{
+    static const Records none;
+    const auto it = records.constFind(key);
+    return it == records.constEnd() ? none : *it;
+}
+
+void SearchRecordIndex::rebuild(const OrvSearchNode<Record> *root)
+{
+    m_friends.clear();
+    m_clusters.clear();
+    m_members.clear();
+    m_employees.clear();
+    if (!root)
+        return;
+    const QList<OrvSearchNode<Record> *> nodes = root->getChilds();
+    for (const OrvSearchNode<Record> *node : nodes) {
+        const Record &record = node->getDataReference();
+        switch (record.getCurrentNodeType()) {
+        case OrvSearchInfoData::FriendNode: {
+            const quint64 uid = record.getKeyValue().toULongLong();
+            m_friends[uid].append(&record);
+            m_members[uid].append(&record);
+            break;
+        }
+        case OrvSearchInfoData::ClusterNode:
+            m_clusters[record.getSrcClusterID()].append(&record);
+            // A class's own record holds a plain id and so files under 0.
+            m_members[record.getKeyValue().value<OrvEngine::ClusterMemberKey>().uid].append(
+                    &record);
+            break;
+        case OrvSearchInfoData::EmployeeNode:
+            m_employees[record.getSrcEmployeeUid()].append(&record);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace ContactsFilterDetail
+
+namespace {
+
+bool contains(const QString &text, const QString &filter, int *position = nullptr)
+{
+    const int at = text.indexOf(filter, 0, Qt::CaseInsensitive);
+    if (position)
+        *position = at;
+    return at != -1;
+}
+
+bool beginsWith(const QString &text, const QString &filter)
+{
+    return text.indexOf(filter, 0, Qt::CaseInsensitive) == 0;
+}
+
+// My own member entry of a class teaches its lessons.
+bool teachesIn(const OrvEngine::ClusterMemberInfo &member)
+{
+    return member.memberStatus() == 0
+            && (member.lessonIdentity() == 3 || member.lessonIdentity() == 4);
+}
+
+} // namespace
+
+bool ContactsSortFilterModel::acceptRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const Item *item = sourceItem(sourceRow, sourceParent);
+    if (!item || Item::isZoomType(item->type()))
+        return false;
+    return acceptItem(item, sourceRow);
+}
+
+bool ContactsSortFilterModel::record(const ContactsTreeItem *item, int field, int position,
+                                     const QString &text, const QString &positionString) const
+{
+    m_matchCache.insert(item, FilterMatch { field, position, text, positionString });
+    return true;
+}
+
+bool ContactsSortFilterModel::acceptItem(const ContactsTreeItem *item, int sourceRow) const
+{
+    if (m_filterMode & CheckedOnly)
+        return item->checkState() == Qt::Checked && !item->isReapet();
+    const int type = item->type();
+    if ((m_filterMode & LessonRoleRecentChatsOnly) && type != Item::RecentChatItem)
+        return false;
+    if ((m_filterMode & ShowSingleUsers) && type == Item::RecentChatItem)
+        return false;
+
+    const quint64 id = item->value().id;
+    switch (type) {
+    case Item::PublicCourseItemC:
+        return (m_filterMode & ShowPublicCourseItemC) && m_filterString.size() < 10;
+    case Item::PublicCourseItemB:
+        return m_filterMode & ShowPublicCourseItemB;
+    case Item::PublicCourseItemA:
+        return m_filterMode & ShowPublicCourseItemA;
+    case Item::FriendItem:
+        return acceptFriend(item);
+    case Item::ClusterItem:
+        return (m_filterMode & ShowGroups) ? acceptCluster(item) : acceptLessonRoleCluster(item);
+    case Item::LessonItem: {
+        if (!(m_filterMode & ShowLessons) || !(m_filterMode & SearchLessons))
+            return false;
+        if (m_filterString.isEmpty() || !(m_fieldType & PublicCourseName))
+            return false;
+        const QString name = OrvEngine::CourseEngine::instance()->courseNameById(id);
+        int at = -1;
+        return contains(name, m_filterString, &at) && record(item, PublicCourseName, at, name);
+    }
+    case Item::CompanyEmployeeItem: {
+        if (!(m_filterMode & ShowOrgMembers))
+            return false;
+        if ((m_filterMode & ExcludeSelf) && id == m_myUid)
+            return false;
+        if (!(m_filterMode & SearchOrgMembers))
+            return true;
+        if (m_filterString.isEmpty())
+            return false;
+        int at = -1;
+        return (m_fieldType & OrgMemberName) && contains(item->name(), m_filterString, &at)
+                && record(item, OrgMemberName, at, item->name());
+    }
+    case Item::SchoolEmployeeItem: {
+        if (!(m_filterMode & ShowSchoolEmployees))
+            return false;
+        if (!m_schoolFilter.empty() && !inSchoolFilter(item->schoolId()))
+            return false;
+        if (!(m_filterMode & SearchSchoolEmployees))
+            return true;
+        if (m_filterString.isEmpty())
+            return false;
+        QString positions;
+        return (m_fieldType & EmployeeName) && testEmployeeFilterByUid(id, item->name(), positions)
+                && record(item, NickName, 0, item->name(), positions);
+    }
+    case Item::ClassMemberItem: {
+        if (!(m_filterMode & ShowClassMembers))
+            return false;
+        if (!(m_filterMode & SearchClassMembers))
+            return true;
+        if (m_filterString.isEmpty())
+            return false;
+        int at = -1;
+        return (m_fieldType & NickName) && contains(item->name(), m_filterString, &at)
+                && record(item, NickName, at, item->name());
+    }
+    case Item::SingleUserItem: {
+        if (!(m_filterMode & ShowSingleUsers))
+            return false;
+        if ((m_filterMode & ExcludeSelf) && id == m_myUid)
+            return false;
+        if (!(m_filterMode & SearchSingleUsers))
+            return true;
+        if (m_filterString.isEmpty())
+            return false;
+        QString positions;
+        return (m_fieldType & CourseMemberName) && testCourseMemberFilterByUid(id, positions)
+                && record(item, NickName, 0, item->name(), positions);
+    }
+    case Item::RecentChatItem:
+        return acceptRecentChat(item, sourceRow);
+    default:
+        return false;
+    }
+}
+
+bool ContactsSortFilterModel::acceptFriend(const ContactsTreeItem *item) const
+{
+    if (!(m_filterMode & ShowFriends))
+        return false;
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
+    if (!(m_filterMode & SearchFriends))
+        return cluster && cluster->isValid(m_myUid) && cluster->isFriendly();
+
+    if (m_filterString.isEmpty() || !cluster || !cluster->userConfig() || !cluster->isFriendly())
+        return false;
+    const OrvEngine::ClusterUserConfig &config = *cluster->userConfig();
+    if (!cluster->isValid(m_myUid) && !((m_fieldType & IncludeVisible) && config.isVisible()))
+        return false;
+    const OrvEngine::UserInfoPtr user = contacts->userInfoByClusterId(item->value());
+    if (!user)
+        return false;
+
+    if (m_fieldType & NickName) {
+        const QString &alias = config.alias();
+        QString positions;
+        if (testFriendFilterByUid(user->uid(), positions, !alias.isEmpty()))
+            return record(item, NickName, 0, alias.isEmpty() ? user->nickname() : alias, positions);
+    }
+    if (m_fieldType & Telephone) {
+        // A person who hid the number is not found by any part of it, even
+        // though the name test above may have been tried.
+        if (contacts->telephoneSearchBlocked(user->uid(), 1))
+            return false;
+        const QString &telephone = user->telephone();
+        const QStringList parts = telephone.split(QLatin1Char('-'), Qt::KeepEmptyParts);
+        const QString number = parts.size() > 1 ? parts.at(1) : telephone;
+        if (beginsWith(number, m_filterString)) {
+            const QString display = OrvUtils::displayTelephone(telephone, false, false);
+            int blank = display.indexOf(QLatin1Char(' '));
+            if (blank != -1)
+                ++blank;
+            return record(item, Telephone, blank,
+                          OrvUtils::displayTelephone(telephone, false, true));
+        }
+    }
+    return false;
+}
+
+bool ContactsSortFilterModel::acceptLessonRoleCluster(const ContactsTreeItem *item) const
+{
+    if (!(m_filterMode & ShowLessonRoleClasses))
+        return false;
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
+    if (!cluster || !cluster->isValid(m_myUid) || cluster->id().type != OrvEngine::ClusterTypeClass)
+        return false;
+    const OrvEngine::ClusterMemberInfos members = cluster->vaildMmembers();
+    const auto mine = std::find_if(members.begin(), members.end(),
+                                   [this](const OrvEngine::ClusterMemberInfoPtr &member) {
+                                       return member && member->id() == m_myUid;
+                                   });
+    if (mine == members.end() || !teachesIn(**mine))
+        return false;
+    if (!(m_filterMode & SearchLessonRoleClasses))
+        return true;
+    if (m_filterString.isEmpty())
+        return false;
+
+    QString positions;
+    if ((m_fieldType & GroupName) && testCourseFilterByClusterID(cluster->id().id, positions))
+        return record(item, GroupName, 0, cluster->name(), positions);
+    int at = -1;
+    if (m_fieldType & ClassID) {
+        const QString number = QString::number(cluster->id().id);
+        if (contains(number, m_filterString, &at))
+            return record(item, ClassID, at, number);
+    }
+    if (m_fieldType & Include) {
+        for (const OrvEngine::ClusterMemberInfoPtr &member : members) {
+            if (!member)
+                continue;
+            QString name = member->nickname();
+            if (name.isEmpty()) {
+                if (const OrvEngine::UserInfoPtr user
+                    = contacts->userInfoByUid(member->id(), false))
+                    name = user->nickname();
+            }
+            if (contains(name, m_filterString, &at))
+                return record(item, Include, at, name);
+        }
+    }
+    return false;
+}
+
+bool ContactsSortFilterModel::acceptCluster(const ContactsTreeItem *item) const
+{
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
+    if (!(m_filterMode & SearchGroups))
+        return cluster && cluster->isValid(m_myUid);
+
+    if (m_filterString.isEmpty() || !cluster || !cluster->userConfig())
+        return false;
+    if (!cluster->isValid(m_myUid)
+        && !((m_fieldType & IncludeVisible) && cluster->userConfig()->isVisible()))
+        return false;
+
+    const quint64 id = cluster->id().id;
+    QString positions;
+    if ((m_fieldType & GroupName) && testCourseFilterByClusterID(id, positions))
+        return record(item, GroupName, 0, cluster->name(), positions);
+    if (m_fieldType & ClassID) {
+        // Here the number must begin with the text; lesson-role classes are
+        // found by any part of it.
+        const QString number = QString::number(id);
+        if (beginsWith(number, m_filterString))
+            return record(item, ClassID, 0, number);
+    }
+    if (m_fieldType & Include) {
+        for (const OrvEngine::ClusterMemberInfoPtr &member : cluster->vaildMmembers()) {
+            if (!member)
+                continue;
+            QString name = member->nickname();
+            if (name.isEmpty()) {
+                if (const OrvEngine::UserInfoPtr user
+                    = contacts->userInfoByUid(member->id(), false)) {
+                    name = user->nickname();
+                } else if (lcContacts().isInfoEnabled()) {
+                    QMessageLogger("plugins/im/OrvCommon/ContactsSortFilterModel", __LINE__,
+                                   Q_FUNC_INFO, lcContacts().categoryName())
+                                    .info()
+                            << "can not find user info:" << member->id();
+                }
+            }
+            int at = -1;
+            if (contains(name, m_filterString, &at))
+                return record(item, Include, at, name);
+        }
+    }
+    return false;
+}
+
+bool ContactsSortFilterModel::acceptRecentChat(const ContactsTreeItem *item, int sourceRow) const
+{
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
+
+    if (m_filterMode & LessonRoleRecentChatsOnly) {
+        if (!cluster || !cluster->isValid(m_myUid)
+            || cluster->id().type != OrvEngine::ClusterTypeClass)
+            return false;
+        bool teaching = false;
+        for (const OrvEngine::ClusterMemberInfoPtr &member : cluster->vaildMmembers()) {
+            if (member && member->id() == m_myUid && teachesIn(*member)) {
+                teaching = true;
+                break;
+            }
+        }
+        if (!teaching)
+            return false;
+        if (!(m_filterMode & SearchLessonRoleRecentChats))
+            return true;
+        if (m_filterString.isEmpty())
+            return false;
+        int at = -1;
+        return (m_fieldType & GroupName) && contains(cluster->name(), m_filterString, &at)
+                && record(item, GroupName, at, cluster->name());
+    }
+
+    if (!m_filterLatestChats)
+        return false;
+    if (!cluster || !cluster->isValid(m_myUid) || !cluster->isFriendly())
+        return false;
+    if (item->value().type == OrvEngine::ClusterTypeClass && !(m_filterMode & ShowGroups))
+        return false;
+    if (item->isLatestChat())
+        return true;
+
+    ContactsFilterDetail::PassCache &pass = *m_pass;
+    if (!pass.recentChatsKnown) {
+        pass.recentChatsKnown = true;
+        pass.recentChats = nullptr;
+        if (m_treeModel) {
+            const QModelIndex zoom = m_treeModel->indexByValue(
+                    QModelIndex(), Item::RecentChatsZoom,
+                    ClusterID(Item::RecentChatsZoom, OrvEngine::ClusterTypeContactsGroup));
+            pass.recentChats = static_cast<const Item *>(zoom.internalPointer());
+        }
+    }
+    if (!pass.recentChats)
+        return false;
+    // Counted again whenever a scan of the group starts (row 0), and kept
+    // up to date by our own marks in between, so a scan costs one count
+    // instead of one per row.
+    if (sourceRow == 0 || pass.latestChats < 0) {
+        int count = 0;
+        for (const AbstractTreeItem *child : pass.recentChats->children()) {
+            if (m_latestChatsCount != -1 && count >= m_latestChatsCount)
+                break;
+            if (static_cast<const Item *>(child)->isLatestChat())
+                ++count;
+        }
+        pass.latestChats = count;
+    }
+    if (m_latestChatsCount != -1 && pass.latestChats >= m_latestChatsCount)
+        return false;
+    const_cast<Item *>(item)->setLatestChat(true);
+    ++pass.latestChats;
+    return true;
+}
+
+bool ContactsSortFilterModel::testFriendFilterByUid(quint64 uid, QString &positionString,
+                                                    bool aliasUsed) const
+{
+    for (const OrvSearchInfoData *record : m_records->friends(uid)) {
+        if (m_fieldType & NickName) {
+            if (record->testSearchType(OrvSearchInfoData::SearchUserName) && !aliasUsed) {
+                positionString = record->getSearchUserNamePostionString();
+                return true;
+            }
+            if (record->testSearchType(OrvSearchInfoData::SearchAliasName) && aliasUsed) {
+                positionString = record->getSearchAliasNamePostionString();
+                return true;
+            }
+        } else if ((m_fieldType & Telephone)
+                   && record->testSearchType(OrvSearchInfoData::SearchTelephone)) {
+            positionString = record->getSearchTelephonePostionString();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ContactsSortFilterModel::testCourseFilterByClusterID(quint64 clusterId,
+                                                          QString &positionString) const
+{
+    if (!(m_fieldType & GroupName))
+        return false;
+    const ContactsFilterDetail::SearchRecordIndex::Records &records
+            = m_records->clusters(clusterId);
+    if (records.isEmpty())
+        return false;
+    // A class the user gave an alias is shown, and so found, by its alias.
+    const ClusterInfoPtr cluster = OrvEngine::ContactsEngine::instance()->clusterInfoById(
+            ClusterID(clusterId, OrvEngine::ClusterTypeClass), false);
+    const bool aliased
+            = cluster && cluster->userConfig() && !cluster->userConfig()->alias().isEmpty();
+    for (const OrvSearchInfoData *record : records) {
+        if (aliased) {
+            if (record->testSearchType(OrvSearchInfoData::SearchClusterAliasName)) {
+                positionString = record->getSearchClusterAliasNamePostionString();
+                return true;
+            }
+        } else if (record->testSearchType(OrvSearchInfoData::SearchCourseName)) {
+            positionString = record->getSearchCourseNamePostionString();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ContactsSortFilterModel::testCourseMemberFilterByUid(quint64 uid,
+                                                          QString &positionString) const
+{
+    for (const OrvSearchInfoData *record : m_records->members(uid)) {
+        if (record->getCurrentNodeType() == OrvSearchInfoData::ClusterNode) {
+            if (record->testSearchType(OrvSearchInfoData::SearchMemberAliasName)
+                && !record->getSrcAliasName().isEmpty()) {
+                positionString = record->getSearchAliasNamePostionString();
+                return true;
+            }
+            if (record->testSearchType(OrvSearchInfoData::SearchMemberUserName)
+                && !record->getSrcUserName().isEmpty()) {
+                positionString = record->getSearchUserNamePostionString();
+                return true;
+            }
+        } else if (record->testSearchType(OrvSearchInfoData::SearchAliasName)) {
+            positionString = record->getSearchAliasNamePostionString();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ContactsSortFilterModel::testEmployeeFilterByUid(quint64 uid, const QString &name,
+                                                      QString &positionString) const
+{
+    for (const OrvSearchInfoData *record : m_records->employees(uid)) {
+        if (!record->testSearchType(OrvSearchInfoData::SearchEmployeeName))
+            continue;
+        positionString = record->getSearchEmployeePostion();
+        if (!positionString.isEmpty() && record->getSrcUserName() == name)
+            return true;
+    }
+    return false;
+}

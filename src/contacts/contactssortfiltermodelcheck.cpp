@@ -1,0 +1,466 @@
+// Checking, enabling and counting through the contacts filter proxy. The
+// walks visit the rows this proxy shows and change the shared tree items
+// behind them; the tree's reset afterwards repaints every view.
+
+#include "contacts/contactssortfiltermodel.h"
+#include "contacts/contactstreeitem.h"
+#include "contacts/contactstreemodel.h"
+
+#include "contactsengine.h"
+
+using OrvEngine::ClusterID;
+using Item = ContactsTreeItem;
+
+namespace {
+
+bool isContact(const Item *item)
+{
+    return !Item::isZoomType(item->type());
+}
+
+} // namespace
+
+void ContactsSortFilterModel::check(const QModelIndex &index, int &limit)
+{
+    SeenSet seen;
+    enumCheck(index, limit, seen);
+    enumRepeat(QModelIndex(), index, seen, Qt::Checked);
+    updateSourceModel(QModelIndex());
+}
+
+bool ContactsSortFilterModel::enumCheck(const QModelIndex &index, int &limit, SeenSet &seen)
+{
+    Item *item = itemOf(index);
+    const int rows = rowCount(index);
+    if (rows > 0) {
+        if (item && item->isEnable() && item->checkState() != Qt::Checked)
+            item->setCheckState(Qt::Checked);
+        for (int row = 0; row < rows; ++row) {
+            if (!enumCheck(this->index(row, 0, index), limit, seen))
+                return false;
+        }
+        return true;
+    }
+    if (!item || !item->isEnable() || item->checkState() == Qt::Checked)
+        return true;
+    item->setCheckState(Qt::Checked);
+    if (!isContact(item))
+        return true;
+    if (!seen.insert(item->value()).second)
+        item->setIsRepeat(true);
+    // Duplicates use the allowance too; a limit that started at 0 or below
+    // never comes back to 0, so it never stops the walk.
+    --limit;
+    return limit != 0;
+}
+
+void ContactsSortFilterModel::uncheck(const QModelIndex &index)
+{
+    SeenSet seen;
+    enumUncheck(index, seen);
+    enumRepeat(QModelIndex(), index, seen, Qt::Unchecked);
+    updateSourceModel(QModelIndex());
+}
+
+void ContactsSortFilterModel::enumUncheck(const QModelIndex &index, SeenSet &seen)
+{
+    if (Item *item = itemOf(index)) {
+        if (item->isEnable() && item->checkState() == Qt::Checked) {
+            item->setCheckState(Qt::Unchecked);
+            item->setIsRepeat(false);
+            if (isContact(item))
+                seen.insert(item->value());
+        }
+    }
+    for (int row = 0; row < rowCount(index); ++row)
+        enumUncheck(this->index(row, 0, index), seen);
+}
+
+void ContactsSortFilterModel::enumRepeat(const QModelIndex &current, const QModelIndex &excluded,
+                                         const SeenSet &seen, int state)
+{
+    if (current == excluded || seen.empty())
+        return;
+    if (!current.isValid() && m_treeModel) {
+        repeatOutside(excluded, seen, state);
+        return;
+    }
+    Item *item = itemOf(current);
+    if (item && item->isEnable() && isContact(item) && seen.count(item->value())) {
+        item->setIsRepeat(state == Qt::Checked);
+        if (item->checkState() != Qt::CheckState(state))
+            item->setCheckState(Qt::CheckState(state));
+    }
+    for (int row = 0; row < rowCount(current); ++row) {
+        const QModelIndex child = index(row, 0, current);
+        if (child != excluded)
+            enumRepeat(child, excluded, seen, state);
+    }
+}
+
+// The walk over the whole proxy from its root, done from the other end: the
+// tree finds the rows of the contacts just checked or unchecked, and each
+// counts when this proxy shows it outside the excluded subtree. Same rows,
+// but a check no longer costs a pass over every row of the tree, and
+// checking a list of contacts no longer costs one such pass per contact.
+void ContactsSortFilterModel::repeatOutside(const QModelIndex &excluded, const SeenSet &seen,
+                                            int state)
+{
+    const std::vector<ClusterID> values(seen.begin(), seen.end());
+    std::vector<QModelIndex> rows;
+    m_treeModel->indexByValue(QModelIndex(), values, rows, false);
+    const AbstractTreeItem *excludedItem = itemOf(excluded);
+    for (const QModelIndex &row : rows) {
+        auto *item = static_cast<Item *>(row.internalPointer());
+        if (!item->isEnable() || !isContact(item))
+            continue;
+        bool inside = false;
+        for (const AbstractTreeItem *at = item; at && !inside; at = at->parent())
+            inside = at == excludedItem;
+        if (inside || !mapFromSource(row).isValid())
+            continue;
+        item->setIsRepeat(state == Qt::Checked);
+        if (item->checkState() != Qt::CheckState(state))
+            item->setCheckState(Qt::CheckState(state));
+    }
+}
+
+void ContactsSortFilterModel::signalCheck(const QModelIndex &root, const QModelIndex &index)
+{
+    const int state = index.data(Qt::CheckStateRole).toInt();
+    // Everything under root in the shared tree, not only the rows shown
+    // here: a search popup shows a few rows, and a person checked before
+    // and hidden by the search would otherwise stay checked beside the new
+    // choice.
+    if (m_treeModel) {
+        std::vector<AbstractTreeItem *> pending;
+        if (root.isValid()) {
+            if (Item *item = itemOf(root))
+                pending.push_back(item);
+        } else {
+            const QList<AbstractTreeItem *> top = m_treeModel->root()->children();
+            pending.assign(top.begin(), top.end());
+        }
+        while (!pending.empty()) {
+            auto *item = static_cast<Item *>(pending.back());
+            pending.pop_back();
+            if (item->isEnable() && item->checkState() == Qt::Checked) {
+                item->setCheckState(Qt::Unchecked);
+                item->setIsRepeat(false);
+            }
+            for (int row = 0; row < item->childCount(); ++row)
+                pending.push_back(item->child(row));
+        }
+    } else {
+        SeenSet seen;
+        enumUncheck(root, seen);
+    }
+    if (state == Qt::Unchecked)
+        setData(index, int(Qt::Checked), Qt::CheckStateRole);
+    updateSourceModel(QModelIndex());
+}
+
+void ContactsSortFilterModel::setCheckedItems(const QModelIndex &index, const QList<ClusterID> &ids)
+{
+    const IdSet wanted(ids.begin(), ids.end());
+    beginResetModel();
+    enumSetCheckedItems(index, wanted);
+    endResetModel();
+    updateSourceModel(QModelIndex());
+}
+
+void ContactsSortFilterModel::checkWithSeenSet(const QModelIndex &index, int &limit)
+{
+    SeenSet seen;
+    enumCheck(index, limit, seen);
+    enumRepeat(QModelIndex(), index, seen, Qt::Checked);
+}
+
+bool ContactsSortFilterModel::enumSetCheckedItems(const QModelIndex &index, const IdSet &ids)
+{
+    const Item *item = itemOf(index);
+    const int rows = rowCount(index);
+    if (rows > 0) {
+        for (int row = 0; row < rows; ++row)
+            enumSetCheckedItems(this->index(row, 0, index), ids);
+        if (!item || !ids.contains(item->value()))
+            return false;
+    } else if (!item || !isContact(item) || !ids.contains(item->value())) {
+        return false;
+    }
+    int noLimit = 0;
+    checkWithSeenSet(index, noLimit);
+    return true;
+}
+
+void ContactsSortFilterModel::setDisableItems(const QList<ClusterID> &ids)
+{
+    enumSetDisableItems(QModelIndex(), IdSet(ids.begin(), ids.end()));
+}
+
+bool ContactsSortFilterModel::enumSetDisableItems(const QModelIndex &index, const IdSet &ids)
+{
+    Item *item = itemOf(index);
+    const int rows = rowCount(index);
+    if (rows == 0) {
+        if (item && isContact(item) && ids.contains(item->value())) {
+            item->setIsEnable(false);
+            return true;
+        }
+        return false;
+    }
+    int disabled = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (enumSetDisableItems(this->index(row, 0, index), ids))
+            ++disabled;
+    }
+    if (item)
+        item->setIsEnable(disabled < rows);
+    return index.isValid() && disabled == rows;
+}
+
+void ContactsSortFilterModel::updateAllItemsStatus(const QModelIndex &index)
+{
+    for (int row = 0; row < rowCount(index); ++row) {
+        bool enabled = false;
+        updateZoomItemsStatus(this->index(row, 0, index), enabled);
+    }
+}
+
+bool ContactsSortFilterModel::updateZoomItemsStatus(const QModelIndex &index, bool &enabledOut)
+{
+    Item *item = itemOf(index);
+    if (!item)
+        return false;
+    const int rows = rowCount(index);
+    if (rows > 0) {
+        enabledOut = true;
+        bool all = true;
+        bool enabledDone = false;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = this->index(row, 0, index);
+            bool childEnabled = false;
+            if (updateZoomItemsStatus(child, childEnabled)) {
+                enabledDone = enabledDone || childEnabled;
+                // A partly checked group holds unchecked members: the rows
+                // above it are partly checked too, not checked.
+                const Item *childItem = itemOf(child);
+                if (childItem && childItem->checkState() == Qt::PartiallyChecked)
+                    all = false;
+            } else {
+                all = false;
+            }
+        }
+        // Disabled members count as done: a group whose enabled members are
+        // all checked, or whose members are all disabled, shows checked.
+        if (all) {
+            item->setCheckState(Qt::Checked);
+            return true;
+        }
+        if (enabledDone) {
+            item->setCheckState(Qt::PartiallyChecked);
+            return true;
+        }
+        item->setCheckState(Qt::Unchecked);
+        return false;
+    }
+    if (!isContact(item)) {
+        enabledOut = true;
+        return item->checkState() != Qt::Unchecked;
+    }
+    enabledOut = item->isEnable() && !item->isForceDisable();
+    return item->checkState() == Qt::Checked || !item->isEnable() || item->isForceDisable();
+}
+
+void ContactsSortFilterModel::resetParentEnableState(const QModelIndex &index)
+{
+    for (int row = 0; row < rowCount(index); ++row) {
+        int disabled = 0;
+        enumParentEnableState(this->index(row, 0, index), disabled);
+    }
+}
+
+void ContactsSortFilterModel::enumParentEnableState(const QModelIndex &index, int &disabledCount)
+{
+    Item *item = itemOf(index);
+    if (!item)
+        return;
+    const int rows = rowCount(index);
+    if (rows > 0) {
+        int disabled = 0;
+        for (int row = 0; row < rows; ++row)
+            enumParentEnableState(this->index(row, 0, index), disabled);
+        item->setIsEnable(disabled < rows);
+    }
+    if (!item->isEnable() || item->isForceDisable())
+        ++disabledCount;
+}
+
+void ContactsSortFilterModel::walkRows(const QModelIndex &index,
+                                       const std::function<void(ContactsTreeItem *)> &visit) const
+{
+    if (Item *item = itemOf(index))
+        visit(item);
+    for (int row = 0; row < rowCount(index); ++row)
+        walkRows(this->index(row, 0, index), visit);
+}
+
+void ContactsSortFilterModel::walkLeaves(
+        const QModelIndex &index, const std::function<void(const ContactsTreeItem *)> &visit) const
+{
+    const int rows = rowCount(index);
+    if (rows == 0) {
+        if (const Item *item = itemOf(index))
+            visit(item);
+        return;
+    }
+    for (int row = 0; row < rows; ++row)
+        walkLeaves(this->index(row, 0, index), visit);
+}
+
+void ContactsSortFilterModel::processDisbleUncheck(const QModelIndex &index)
+{
+    walkRows(index, [](Item *item) {
+        if (item->checkState() == Qt::Unchecked) {
+            item->setIsEnable(false);
+            // Still clicked, so the picker can say why it is disabled.
+            item->setForceProcessPressEvent(true);
+        }
+    });
+}
+
+void ContactsSortFilterModel::processAllEnabled(const QModelIndex &index)
+{
+    walkRows(index, [](Item *item) {
+        item->setIsEnable(true);
+        item->setForceProcessPressEvent(false);
+    });
+}
+
+void ContactsSortFilterModel::processInitForceDisableState(const QModelIndex &index)
+{
+    walkRows(index, [](Item *item) {
+        if (item->isForceDisable()) {
+            item->setIsEnable(false);
+            item->setForceProcessPressEvent(true);
+        }
+    });
+}
+
+void ContactsSortFilterModel::setPermision(const QModelIndex &index, int &count)
+{
+    enumPermision(index, count);
+}
+
+bool ContactsSortFilterModel::enumPermision(const QModelIndex &index, int &count)
+{
+    const int rows = rowCount(index);
+    if (rows > 0) {
+        for (int row = 0; row < rows; ++row) {
+            if (!enumPermision(this->index(row, 0, index), count))
+                return false;
+        }
+        return true;
+    }
+    Item *item = itemOf(index);
+    if (!item || !item->isEnable())
+        return true;
+    item->setPermission(ContactsTreeItem::defaultPermission());
+    if (!isContact(item))
+        return true;
+    --count;
+    return count != 0;
+}
+
+void ContactsSortFilterModel::enumChecked(const QModelIndex &index, QList<ClusterID> &values) const
+{
+    walkLeaves(index, [&values](const Item *item) {
+        if (isContact(item) && item->checkState() == Qt::Checked)
+            values.append(item->value());
+    });
+}
+
+void ContactsSortFilterModel::enumCheckedWithPermission(const QModelIndex &index,
+                                                        std::map<ClusterID, int> &permissions) const
+{
+    walkLeaves(index, [&permissions](const Item *item) {
+        if (isContact(item) && item->checkState() == Qt::Checked)
+            permissions[item->value()] = item->permission();
+    });
+}
+
+void ContactsSortFilterModel::enumCheckedCount(const QModelIndex &index, int &count) const
+{
+    walkLeaves(index, [&count](const Item *item) {
+        if (isContact(item) && item->checkState() == Qt::Checked)
+            ++count;
+    });
+}
+
+void ContactsSortFilterModel::enumUnCheckedCount(const QModelIndex &index, int &count) const
+{
+    walkLeaves(index, [&count](const Item *item) {
+        if (isContact(item) && item->type() != Item::RecentChatItem && item->isEnable()
+            && item->checkState() == Qt::Unchecked)
+            ++count;
+    });
+}
+
+void ContactsSortFilterModel::enumDisabledCount(const QModelIndex &index,
+                                                std::vector<ClusterID> &values) const
+{
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    IdSet listed(values.begin(), values.end());
+    walkLeaves(index, [&](const Item *item) {
+        if (!isContact(item) || item->type() == Item::RecentChatItem || item->isEnable()
+            || item->isForceDisable())
+            return;
+        // One entry per person as far as the engines tell: the friend row
+        // and the employee rows of one person name them differently.
+        bool known = false;
+        switch (item->type()) {
+        case Item::FriendItem: {
+            const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
+            if (cluster && cluster->isValid(m_myUid) && cluster->isFriendly()) {
+                if (const OrvEngine::ClusterMemberInfoPtr peer = cluster->targetMember(m_myUid))
+                    known = listed.contains(ClusterID(peer->id(), OrvEngine::ClusterTypeOrgMember));
+            }
+            break;
+        }
+        case Item::CompanyEmployeeItem:
+        case Item::SchoolEmployeeItem: {
+            const ClusterInfoPtr single = contacts->singleClusterByUid(item->value().id);
+            if (single && single->isFriendly())
+                known = listed.contains(single->id());
+            break;
+        }
+        default:
+            break;
+        }
+        if (known)
+            return;
+        values.push_back(item->value());
+        listed.insert(item->value());
+    });
+}
+
+void ContactsSortFilterModel::updateRecentChatNode(const ClusterID &id)
+{
+    if (!m_treeModel)
+        return;
+    const QModelIndex recent = m_treeModel->indexByValue(
+            QModelIndex(), Item::RecentChatsZoom,
+            ClusterID(Item::RecentChatsZoom, OrvEngine::ClusterTypeContactsGroup));
+    if (!recent.isValid() || !recent.internalPointer())
+        return;
+    for (int row = 0; row < m_treeModel->rowCount(recent); ++row) {
+        auto *item = static_cast<Item *>(m_treeModel->index(row, 0, recent).internalPointer());
+        if (!item || !item->isLatestChat() || item->value() != id)
+            continue;
+        const bool checked = item->checkState() == Qt::Checked;
+        item->setIsRepeat(!checked);
+        item->setCheckState(checked ? Qt::Unchecked : Qt::Checked);
+        updateSourceModel(QModelIndex());
+        return;
+    }
+}
