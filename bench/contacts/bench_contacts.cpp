@@ -2,10 +2,17 @@
 // of 10,000 and 100,000 contacts: time from instance() to the end of the
 // first build, then the class groups of the contacts engine's sync, and
 // the memory the tree keeps per row; then changes arriving from the
-// engines once the tree is built. Prints figures; asserts nothing.
+// engines once the tree is built. Then the filter proxies over that tree:
+// one keystroke in a picker's search popup (the search and the refilter of
+// every row it shows), the picker tree filtered afresh, single rows changed
+// one by one, and checking and unchecking a whole school, each beside Qt's
+// own recursive QSortFilterProxyModel over the same tree and text. Prints
+// figures; asserts nothing.
 
+#include "contacts/contactssortfiltermodel.h"
 #include "contacts/contactstreeitem.h"
 #include "contacts/contactstreemodel.h"
+#include "contacts/orvsearchnormaldata.h"
 
 #include "chatengine.h"
 #include "contactsengine.h"
@@ -16,12 +23,14 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QSortFilterProxyModel>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -55,6 +64,286 @@ const ContactsTreeItem *largestGroup(const AbstractTreeItem *item)
 double ms(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Every row a fully expanded view of the model asks for, the way it asks:
+// a row's children only when it has some.
+int walk(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
+{
+    int rows = 0;
+    const int count = model->rowCount(parent);
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        rows += 1 + (model->hasChildren(index) ? walk(model, index) : 0);
+    }
+    return rows;
+}
+
+QModelIndex largestSchool(const QAbstractItemModel *model)
+{
+    QModelIndex best;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(ContactsTreeModel::ItemTypeRole).toInt() == ContactsTreeItem::SchoolZoom
+            && (!best.isValid() || walk(model, index) > walk(model, best)))
+            best = index;
+    }
+    return best;
+}
+
+// Qt's own answer to the same question: recursive filtering on the row
+// names, matched anywhere and ignoring case.
+std::unique_ptr<QSortFilterProxyModel> qtProxy(QAbstractItemModel *model)
+{
+    auto proxy = std::make_unique<QSortFilterProxyModel>();
+    proxy->setRecursiveFilteringEnabled(true);
+    proxy->setFilterRole(ContactsTreeModel::NameRole);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy->setSourceModel(model);
+    return proxy;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Other work on the machine shows as noise; every figure is the median of
+// a few rounds.
+constexpr int Rounds = 5;
+
+// The picker's contacts tree as the share tool opens it.
+constexpr int PickerTreeFlags = ContactsSortFilterModel::ShowFriends
+        | ContactsSortFilterModel::ShowGroups | ContactsSortFilterModel::ShowOrgMembers
+        | ContactsSortFilterModel::ExcludeSelf | ContactsSortFilterModel::KeepSchoolGroups
+        | ContactsSortFilterModel::ShowSchoolEmployees;
+
+void keystrokes(ContactsTreeModel *model)
+{
+    // The picker's search popup as the share tool opens it.
+    const int searchFlags = ContactsSortFilterModel::ShowFriends
+            | ContactsSortFilterModel::SearchFriends | ContactsSortFilterModel::ShowGroups
+            | ContactsSortFilterModel::SearchGroups | ContactsSortFilterModel::ShowOrgMembers
+            | ContactsSortFilterModel::SearchOrgMembers | ContactsSortFilterModel::ExcludeSelf
+            | ContactsSortFilterModel::ShowSchoolEmployees
+            | ContactsSortFilterModel::SearchSchoolEmployees;
+    const QStringList texts { QStringLiteral("z"), QStringLiteral("zh"), QStringLiteral("zha"),
+                              QStringLiteral("zhan"), QString() };
+    const size_t count = size_t(texts.size());
+    std::vector<std::vector<double>> engine(count), ours(count), qt(count);
+    std::vector<int> ourRows(count), qtRows(count);
+    QElapsedTimer timer;
+    // The client's search engine keeps its index on disk; the stand-in
+    // reads the engines into memory on its first search, so that happens
+    // before anything is timed.
+    {
+        OrvSearchNormalData warm;
+        warm.setSearchModeType(OrvSearchNormalData::SearchModeFriend);
+        warm.setSearchUserData(QStringLiteral("warm"), false);
+    }
+    for (int round = 0; round < Rounds; ++round) {
+        // The search engine alone, typed the same way: what is left of a
+        // keystroke is the proxy's.
+        {
+            OrvSearchNormalData data;
+            data.setSearchModeType(OrvSearchNormalData::SearchModeFriend
+                                   | OrvSearchNormalData::SearchModeCourse
+                                   | OrvSearchNormalData::SearchModeEmployee);
+            for (size_t i = 0; i < count; ++i) {
+                timer.start();
+                data.setSearchUserData(texts[int(i)], false);
+                engine[i].push_back(ms(timer));
+            }
+        }
+        {
+            ContactsSortFilterModel search(model, searchFlags);
+            search.setFilterFieldType(0x783);
+            walk(&search);
+            for (size_t i = 0; i < count; ++i) {
+                timer.start();
+                search.setFilterString(texts[int(i)]);
+                ourRows[i] = walk(&search);
+                ours[i].push_back(ms(timer));
+            }
+        }
+        {
+            auto proxy = qtProxy(model);
+            walk(proxy.get());
+            for (size_t i = 0; i < count; ++i) {
+                timer.start();
+                proxy->setFilterFixedString(texts[int(i)]);
+                qtRows[i] = walk(proxy.get());
+                qt[i].push_back(ms(timer));
+            }
+        }
+    }
+    std::printf("  one keystroke in the search popup (search + refilter of every shown row):\n");
+    std::printf("    text     ours: rows   total (search engine, proxy)  |  Qt recursive: rows  "
+                "refilter  | ours/Qt (proxy alone/Qt)\n");
+    for (size_t i = 0; i < count; ++i) {
+        const double total = median(ours[i]);
+        const double search = median(engine[i]);
+        const double proxy = std::max(0.0, total - search);
+        const double qtTotal = median(qt[i]);
+        std::printf(
+                "    %-7s  %10d  %6.1f ms (%5.1f, %5.1f)     |  %17d  %6.1f ms  | %4.2f (%4.2f)\n",
+                qPrintable(QLatin1Char('"') + texts[int(i)] + QLatin1Char('"')), ourRows[i], total,
+                search, proxy, qtRows[i], qtTotal, qtTotal > 0 ? total / qtTotal : 0.0,
+                qtTotal > 0 ? proxy / qtTotal : 0.0);
+    }
+}
+
+// The whole picker tree filtered again from scratch, as after the tree's
+// reset, beside Qt's proxy laid out again over the same tree.
+void refilterTree(ContactsTreeModel *model)
+{
+    QElapsedTimer timer;
+    std::vector<double> ours, qt;
+    int ourRows = 0, qtRows = 0;
+    {
+        ContactsSortFilterModel tree(model, PickerTreeFlags);
+        tree.filterLatestChats(5);
+        walk(&tree);
+        for (int round = 0; round < Rounds; ++round) {
+            timer.start();
+            tree.refreshUi();
+            ourRows = walk(&tree);
+            ours.push_back(ms(timer));
+        }
+    }
+    {
+        auto proxy = qtProxy(model);
+        walk(proxy.get());
+        for (int round = 0; round < Rounds; ++round) {
+            timer.start();
+            proxy->invalidate();
+            qtRows = walk(proxy.get());
+            qt.push_back(ms(timer));
+        }
+    }
+    std::printf("  the picker tree filtered afresh: ours %.1f ms (%d rows), Qt recursive "
+                "%.1f ms (%d rows, no text) | ours/Qt %.2f\n",
+                median(ours), ourRows, median(qt), qtRows, median(ours) / median(qt));
+}
+
+void checkWholeSchool(ContactsTreeModel *model)
+{
+    QElapsedTimer timer;
+    std::vector<double> ourCheck, ourUncheck, qtCheck, qtUncheck;
+    int members = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        {
+            // A picker's tree and its chosen list, both shown in full; each
+            // time the walk, the tree's reset and both shown again.
+            ContactsSortFilterModel tree(model, PickerTreeFlags);
+            tree.filterLatestChats(5);
+            ContactsSortFilterModel selected(model, ContactsSortFilterModel::CheckedOnly);
+            walk(&tree);
+            walk(&selected);
+            const QModelIndex school = largestSchool(&tree);
+            members = school.data(ContactsSortFilterModel::LeafCountRole).toInt();
+            int limit = -1;
+            timer.start();
+            tree.check(school, limit);
+            walk(&tree);
+            walk(&selected);
+            ourCheck.push_back(ms(timer));
+            timer.restart();
+            tree.uncheck(largestSchool(&tree));
+            walk(&tree);
+            walk(&selected);
+            ourUncheck.push_back(ms(timer));
+        }
+        {
+            // Qt's proxy has no group check: every person row is checked
+            // through it, one after the other, then it is shown.
+            auto proxy = qtProxy(model);
+            walk(proxy.get());
+            std::vector<QPersistentModelIndex> people;
+            const std::function<void(const QModelIndex &)> collect
+                    = [&](const QModelIndex &parent) {
+                          for (int row = 0; row < proxy->rowCount(parent); ++row) {
+                              const QModelIndex index = proxy->index(row, 0, parent);
+                              if (proxy->hasChildren(index))
+                                  collect(index);
+                              else if (index.data(ContactsTreeModel::ItemTypeRole).toInt()
+                                       == ContactsTreeItem::SchoolEmployeeItem)
+                                  people.push_back(index);
+                          }
+                      };
+            collect(largestSchool(proxy.get()));
+            timer.start();
+            for (const QPersistentModelIndex &index : people)
+                proxy->setData(index, int(Qt::Checked), Qt::CheckStateRole);
+            walk(proxy.get());
+            qtCheck.push_back(ms(timer));
+            timer.restart();
+            for (const QPersistentModelIndex &index : people)
+                proxy->setData(index, int(Qt::Unchecked), Qt::CheckStateRole);
+            walk(proxy.get());
+            qtUncheck.push_back(ms(timer));
+        }
+    }
+    std::printf("  check all of a school of %d people and show the picker's tree and chosen list,\n"
+                "  then uncheck: ours (group check, the tree's reset) check %.1f ms, uncheck %.1f "
+                "ms;\n  Qt recursive (one setData per person) check %.1f ms, uncheck %.1f ms | "
+                "ours/Qt %.2f, %.2f\n",
+                members, median(ourCheck), median(ourUncheck), median(qtCheck), median(qtUncheck),
+                median(ourCheck) / median(qtCheck), median(ourUncheck) / median(qtUncheck));
+}
+
+// Single rows announced changed one after the other, as when the
+// friends' avatars arrive, with a search popup and the chosen list open:
+// each change is tested alone, never the whole group again.
+void rowsChangedOneByOne(ContactsTreeModel *model)
+{
+    const QModelIndex friends
+            = model->indexByValue(QModelIndex(), ContactsTreeItem::MyFriendsZoom,
+                                  OrvEngine::ClusterID(ContactsTreeItem::MyFriendsZoom,
+                                                       OrvEngine::ClusterTypeContactsGroup));
+    const int count = model->rowCount(friends);
+    if (count == 0)
+        return;
+    const auto announceAll = [&] {
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex index = model->index(row, 0, friends);
+            emit model->dataChanged(index, index, { Qt::DecorationRole });
+        }
+    };
+    // One friend at the end is checked: the chosen list keeps the friends
+    // group for that row alone.
+    const QModelIndex last = model->index(count - 1, 0, friends);
+    model->setData(last, int(Qt::Checked), Qt::CheckStateRole);
+    QElapsedTimer timer;
+    std::vector<double> ours, qt;
+    for (int round = 0; round < Rounds; ++round) {
+        {
+            ContactsSortFilterModel search(model,
+                                           ContactsSortFilterModel::ShowFriends
+                                                   | ContactsSortFilterModel::SearchFriends);
+            search.setFilterFieldType(0x783);
+            search.setFilterString(QStringLiteral("zhan"));
+            ContactsSortFilterModel selected(model, ContactsSortFilterModel::CheckedOnly);
+            walk(&search);
+            walk(&selected);
+            timer.start();
+            announceAll();
+            ours.push_back(ms(timer));
+        }
+        {
+            auto proxy = qtProxy(model);
+            proxy->setFilterFixedString(QStringLiteral("zhan"));
+            walk(proxy.get());
+            timer.start();
+            announceAll();
+            qt.push_back(ms(timer));
+        }
+    }
+    model->setData(last, int(Qt::Unchecked), Qt::CheckStateRole);
+    std::printf("  %d friends' rows changed one by one (search popup and chosen list open): "
+                "ours %.1f ms, Qt recursive %.1f ms | ours/Qt %.2f\n",
+                count, median(ours), median(qt), median(ours) / median(qt));
 }
 
 struct LiveUpdates
@@ -235,6 +524,13 @@ void run(int contacts)
     std::printf(
             "  a new message in the oldest of %d recent chats   %8.2f ms  (%d rows out, %d in)\n",
             live.recentChats, live.newMessage, live.newMessageRemoved, live.newMessageInserted);
+    std::fflush(stdout);
+    model->resetCheckState();
+
+    keystrokes(model);
+    refilterTree(model);
+    rowsChangedOneByOne(model);
+    checkWholeSchool(model);
     std::fflush(stdout);
 
     ContactsTreeModel::release();

@@ -55,7 +55,6 @@ ContactsSortFilterModel::ContactsSortFilterModel(QAbstractItemModel *sourceModel
     // Connected before any view can connect: the base class's own slot on
     // modelReset has cleared its mappings by then, and ours must run
     // before a view asks for rows again.
-    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { forgetAnswers(); });
     connect(this, &QAbstractItemModel::modelReset, this, &ContactsSortFilterModel::onOwnReset);
     const auto forgetLeafCounts = [this] { m_pass->leafCounts.clear(); };
     connect(this, &QAbstractItemModel::rowsInserted, this, forgetLeafCounts);
@@ -97,9 +96,9 @@ void ContactsSortFilterModel::connectSource(QAbstractItemModel *model)
     const auto forget = [this] { forgetAnswers(); };
     m_sourceConnections = {
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
-                &ContactsSortFilterModel::onSourceAboutToBeReset),
+                &ContactsSortFilterModel::onSourceReset),
         connect(model, &QAbstractItemModel::modelReset, this,
-                &ContactsSortFilterModel::onSourceAboutToBeReset),
+                &ContactsSortFilterModel::onSourceReset),
         connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
                 &ContactsSortFilterModel::onSourceLayoutChanging),
         connect(model, &QAbstractItemModel::layoutChanged, this,
@@ -116,18 +115,42 @@ void ContactsSortFilterModel::connectSource(QAbstractItemModel *model)
     };
 }
 
-void ContactsSortFilterModel::onSourceAboutToBeReset()
+void ContactsSortFilterModel::onSourceReset()
 {
-    // The rows are about to be freed (or were just rebuilt): no entry may
-    // outlive them.
+    // The rows may be about to be freed (or were just rebuilt): no entry
+    // may outlive them. The rows shown are tested again, and record their
+    // matches anew.
     m_matchCache.clear();
-    forgetAnswers();
     m_pass->leafCounts.clear();
+    if (!answersOutliveReset()) {
+        forgetAnswers();
+        return;
+    }
+    // The tree resets after every check to repaint: then only the latest
+    // chats may have changed under the answers kept.
+    const int rows = m_treeModel->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = m_treeModel->index(row, 0);
+        const auto *item = static_cast<const Item *>(index.internalPointer());
+        if (item && item->type() == Item::RecentChatsZoom)
+            m_pass->groups.forget(item);
+    }
+    m_pass->latestChats = -1;
+}
+
+bool ContactsSortFilterModel::answersOutliveReset() const
+{
+    // Checked-only rows follow the check states, which the check
+    // operations change before they repaint.
+    return m_treeModel && m_treeModel->isRepaintReset() && !(m_filterMode & CheckedOnly)
+            && m_pass->revision == m_treeModel->structureRevision();
 }
 
 void ContactsSortFilterModel::onSourceLayoutChanging()
 {
-    onSourceAboutToBeReset();
+    m_matchCache.clear();
+    m_pass->leafCounts.clear();
+    forgetAnswers();
 }
 
 void ContactsSortFilterModel::onSourceRowsAboutToBeRemoved(const QModelIndex &parent, int first,
@@ -157,24 +180,58 @@ void ContactsSortFilterModel::onSourceRowsAboutToBeRemoved(const QModelIndex &pa
 void ContactsSortFilterModel::onSourceDataChanged(const QModelIndex &topLeft,
                                                   const QModelIndex &bottomRight)
 {
-    if (!m_treeModel || !topLeft.isValid() || topLeft.parent() != bottomRight.parent()) {
+    if (!m_treeModel || !topLeft.isValid() || topLeft.model() != m_treeModel
+        || topLeft.parent() != bottomRight.parent()
+        || m_pass->revision != m_treeModel->structureRevision()) {
         forgetAnswers();
         return;
     }
-    // A changed row can change its own answer and those of the rows that
-    // hold it; its subtree's answers stand.
-    auto &accepted = m_pass->accepted;
-    if (accepted.isEmpty())
+    // A group's answer does not change with its own data, only with the
+    // rows below it: bring the groups above the changed rows up to date
+    // before the base class asks them again.
+    if (!m_pass->groups.isEmpty())
+        updateGroupAnswer(topLeft.parent(), topLeft.row(), bottomRight.row());
+}
+
+void ContactsSortFilterModel::updateGroupAnswer(const QModelIndex &group, int first, int last)
+{
+    // The top-level rows have no group above them, and a group never asked
+    // for has no rows depending on it.
+    if (!group.isValid())
         return;
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-        accepted.remove(topLeft.sibling(row, 0).internalPointer());
-    for (QModelIndex parent = topLeft.parent(); parent.isValid(); parent = parent.parent())
-        accepted.remove(parent.internalPointer());
+    const void *key = group.internalPointer();
+    const ContactsFilterDetail::GroupAnswer *known = m_pass->groups.find(key);
+    if (!known || !known->fromChildren)
+        return;
+    ContactsFilterDetail::GroupAnswer answer = *known;
+    const bool before = answer.accepted;
+    for (int row = first; row <= last; ++row) {
+        // Asking may grow the table: no pointer into it is kept across.
+        if (filterAcceptsRow(row, group)) {
+            if (!answer.accepted || row < answer.witness) {
+                answer.accepted = true;
+                answer.witness = row;
+            }
+        } else if (answer.accepted && answer.witness == row) {
+            // The rows before the witness fail; look on after it.
+            answer.accepted = false;
+            answer.witness = -1;
+            for (int next = row + 1, rows = m_treeModel->rowCount(group); next < rows; ++next) {
+                if (filterAcceptsRow(next, group)) {
+                    answer.accepted = true;
+                    answer.witness = next;
+                    break;
+                }
+            }
+        }
+    }
+    m_pass->groups.insert(key, answer);
+    if (answer.accepted != before)
+        updateGroupAnswer(group.parent(), group.row(), group.row());
 }
 
 void ContactsSortFilterModel::onOwnReset()
 {
-    forgetAnswers();
     m_pass->leafCounts.clear();
     if (m_syncBasePattern) {
         m_syncBasePattern = false;
@@ -189,6 +246,7 @@ void ContactsSortFilterModel::onOwnReset()
 void ContactsSortFilterModel::forgetAnswers() const
 {
     m_pass->forgetAnswers();
+    m_pass->revision = m_treeModel ? m_treeModel->structureRevision() : 0;
 }
 
 ContactsTreeItem *ContactsSortFilterModel::itemOf(const QModelIndex &proxyIndex) const
@@ -255,7 +313,7 @@ ContactsSortFilterModel::matchOf(const QModelIndex &proxyIndex) const
 int ContactsSortFilterModel::leafCount(const QModelIndex &proxyIndex) const
 {
     const Item *item = itemOf(proxyIndex);
-    const int rows = rowCount(proxyIndex);
+    const int rows = proxyRows(proxyIndex);
     if (rows == 0)
         return item && !Item::isZoomType(item->type()) ? 1 : 0;
     // Painting a group reads this for every visible group row; each
@@ -282,7 +340,7 @@ int ContactsSortFilterModel::leafCount(const QModelIndex &proxyIndex) const
 void ContactsSortFilterModel::collectLeafIds(const QModelIndex &proxyIndex,
                                              QSet<quint64> &ids) const
 {
-    const int rows = rowCount(proxyIndex);
+    const int rows = proxyRows(proxyIndex);
     if (rows == 0) {
         const Item *item = itemOf(proxyIndex);
         if (item && !Item::isZoomType(item->type()))
@@ -311,7 +369,7 @@ Qt::ItemFlags ContactsSortFilterModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return KRecursiveFilterProxyModel::flags(index);
-    if (m_filterFrom != FromAllSelectable && rowCount(index) > 0)
+    if (m_filterFrom != FromAllSelectable && proxyRows(index) > 0)
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
@@ -359,30 +417,109 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
         return false;
     const QModelIndex index = source->index(sourceRow, 0, sourceParent);
     const Item *item = m_treeModel ? static_cast<const Item *>(index.internalPointer()) : nullptr;
-    // Every ancestor's test walks this row again, and so does the base
-    // class once the ancestor is shown: one answer per row and pass keeps
-    // a refilter linear in the rows of the tree.
-    if (item) {
-        const auto known = m_pass->accepted.constFind(item);
-        if (known != m_pass->accepted.constEnd())
-            return *known;
+    // Every ancestor's test walks a group's rows again, and so does the
+    // base class once the ancestor is shown: one answer per group and pass
+    // keeps a refilter linear in the rows of the tree. A row without
+    // children is tested again instead, which costs less than remembering
+    // every row of a large tree.
+    const bool remembered = item && item->childCount() > 0;
+    if (remembered) {
+        if (const ContactsFilterDetail::GroupAnswer *known = m_pass->groups.find(item))
+            return known->accepted;
     }
 
-    bool accepted = acceptRow(sourceRow, sourceParent);
-    if (!accepted) {
+    ContactsFilterDetail::GroupAnswer answer;
+    answer.accepted = acceptRow(sourceRow, sourceParent);
+    if (!answer.accepted) {
         // A group rule decides by itself, whatever the rows below hold.
         const int rule = item ? groupRule(item) : -1;
         if (rule >= 0) {
-            accepted = rule == 1;
+            answer.accepted = rule == 1;
+        } else if (remembered && !(kindsBelow(item) & passingKinds())) {
+            // Nothing below can pass, nor be kept by a group rule: a class
+            // group's members in a proxy that shows none, the recent chats
+            // of a search popup.
+            answer.accepted = false;
         } else {
+            answer.fromChildren = true;
             const int rows = source->rowCount(index);
-            for (int row = 0; row < rows && !accepted; ++row)
-                accepted = filterAcceptsRow(row, index);
+            for (int row = 0; row < rows; ++row) {
+                if (filterAcceptsRow(row, index)) {
+                    answer.accepted = true;
+                    answer.witness = row;
+                    break;
+                }
+            }
         }
     }
-    if (item)
-        m_pass->accepted.insert(item, accepted);
-    return accepted;
+    if (remembered)
+        m_pass->groups.insert(item, answer);
+    return answer.accepted;
+}
+
+quint32 ContactsSortFilterModel::kindsBelow(const ContactsTreeItem *group) const
+{
+    ContactsFilterDetail::PassCache &pass = *m_pass;
+    const quint64 revision = m_treeModel ? m_treeModel->structureRevision() : 0;
+    if (pass.kindsRevision != revision) {
+        pass.kindsBelow.clear();
+        pass.kindsRevision = revision;
+    }
+    if (const quint32 *known = pass.kindsBelow.find(group))
+        return *known;
+    quint32 kinds = 0;
+    for (int row = 0, rows = group->childCount(); row < rows; ++row) {
+        const auto *child = static_cast<const Item *>(group->child(row));
+        kinds |= kindBit(child->type());
+        if (child->childCount() > 0)
+            kinds |= kindsBelow(child);
+    }
+    pass.kindsBelow.insert(group, kinds);
+    return kinds;
+}
+
+quint32 ContactsSortFilterModel::kindBit(int type)
+{
+    return type > 0 && type < 32 ? quint32(1) << type : quint32(1);
+}
+
+quint32 ContactsSortFilterModel::passingKinds() const
+{
+    // Every kind that acceptRow can pass under the filter bits, and every
+    // group kind a group rule can keep.
+    const int mode = m_filterMode;
+    if (mode & CheckedOnly)
+        return ~quint32(0);
+    quint32 kinds = kindBit(0);
+    const auto add = [&kinds](bool when, std::initializer_list<int> types) {
+        if (when) {
+            for (int type : types)
+                kinds |= kindBit(type);
+        }
+    };
+    if (mode & LessonRoleRecentChatsOnly) {
+        add(!(mode & ShowSingleUsers), { Item::RecentChatItem });
+    } else {
+        add(mode & ShowPublicCourseItemA, { Item::PublicCourseItemA });
+        add(mode & ShowPublicCourseItemB, { Item::PublicCourseItemB });
+        add(mode & ShowPublicCourseItemC, { Item::PublicCourseItemC });
+        add(mode & ShowFriends, { Item::FriendItem });
+        add(mode & (ShowGroups | ShowLessonRoleClasses), { Item::ClusterItem });
+        add((mode & ShowLessons) && (mode & SearchLessons), { Item::LessonItem });
+        add(mode & ShowOrgMembers, { Item::CompanyEmployeeItem });
+        add(mode & ShowSchoolEmployees, { Item::SchoolEmployeeItem });
+        add(mode & ShowClassMembers, { Item::ClassMemberItem });
+        add(mode & ShowSingleUsers, { Item::SingleUserItem });
+        add(m_filterLatestChats && !(mode & ShowSingleUsers), { Item::RecentChatItem });
+    }
+    add(mode & KeepNewFriendsGroup, { Item::NewFriendsZoom });
+    add(mode & KeepSchoolGroups, { Item::SchoolZoom, Item::SchoolDeptZoom });
+    add(mode & ShowClassMembers, { Item::SchoolClassZoom });
+    add(mode & LessonRoleRecentChatsOnly, { Item::RecentChatsZoom });
+    add(mode & KeepMainGroups,
+        { Item::MyGroupsZoom, Item::MyFriendsZoom, Item::CompanyDeptZoom, Item::CompanyZoom,
+          Item::RecentChatsZoom });
+    return kinds;
 }
 
 bool ContactsSortFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -505,6 +642,7 @@ void ContactsSortFilterModel::unsetFilterMode(int bits)
 {
     beginResetModel();
     m_filterMode &= ~bits;
+    forgetAnswers();
     endResetModel();
 }
 
@@ -518,6 +656,7 @@ void ContactsSortFilterModel::filterLatestChats(int count)
 void ContactsSortFilterModel::refreshUi()
 {
     beginResetModel();
+    forgetAnswers();
     endResetModel();
 }
 
@@ -529,7 +668,7 @@ void ContactsSortFilterModel::updateSourceModel(const QModelIndex &index)
 
 bool ContactsSortFilterModel::isEmpty(const QModelIndex &index) const
 {
-    const int rows = rowCount(index);
+    const int rows = proxyRows(index);
     if (rows == 0) {
         const Item *item = itemOf(index);
         return !item || Item::isZoomType(item->type());
@@ -543,7 +682,7 @@ bool ContactsSortFilterModel::isEmpty(const QModelIndex &index) const
 
 bool ContactsSortFilterModel::isEmptyZoomItem(const QModelIndex &index) const
 {
-    return rowCount(index) == 0;
+    return proxyRows(index) == 0;
 }
 
 void ContactsSortFilterModel::enumChildHeight(const QModelIndex &index, QAbstractItemView *view,
@@ -553,6 +692,6 @@ void ContactsSortFilterModel::enumChildHeight(const QModelIndex &index, QAbstrac
         return;
     if (index.isValid())
         height += view->sizeHintForIndex(index).height();
-    for (int row = 0; row < rowCount(index); ++row)
+    for (int row = 0, rows = proxyRows(index); row < rows; ++row)
         enumChildHeight(this->index(row, 0, index), view, height);
 }

@@ -225,7 +225,19 @@ private:
     bool inSchoolFilter(quint64 schoolId) const;
     // What the group rules decide for a zoom row; -1 when none applies.
     int groupRule(const ContactsTreeItem *item) const;
+    // The kinds of row below a group, and the kinds that can pass here or
+    // be kept by a group rule, one bit per kind.
+    quint32 kindsBelow(const ContactsTreeItem *group) const;
+    quint32 passingKinds() const;
+    static quint32 kindBit(int type);
 
+    // The rows under a proxy row. A row the tree holds no children for is
+    // answered without the base class's mapping, which it would otherwise
+    // build for every leaf a walk asks about.
+    int proxyRows(const QModelIndex &proxyIndex) const
+    {
+        return hasChildren(proxyIndex) ? rowCount(proxyIndex) : 0;
+    }
     // The tree item behind a row of this proxy, and behind a source row.
     ContactsTreeItem *itemOf(const QModelIndex &proxyIndex) const;
     ContactsTreeItem *sourceItem(int sourceRow, const QModelIndex &sourceParent) const;
@@ -235,14 +247,20 @@ private:
     QVariant groupPath(const QModelIndex &proxyIndex) const;
 
     void connectSource(QAbstractItemModel *model);
-    void onSourceAboutToBeReset();
+    void onSourceReset();
     void onSourceLayoutChanging();
     void onSourceRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
     void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    // The rows first to last under group were tested again: its answer,
+    // and those above it, follow.
+    void updateGroupAnswer(const QModelIndex &group, int first, int last);
     void onOwnReset();
     // Forgets every remembered filter answer (the tree or the filter
     // changed).
     void forgetAnswers() const;
+    // Whether the answers still hold across the tree's reset now under
+    // way.
+    bool answersOutliveReset() const;
 
     quint64 m_myUid = 0;
     int m_filterMode;

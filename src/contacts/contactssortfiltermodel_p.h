@@ -8,6 +8,10 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 class ContactsTreeItem;
 
 namespace ContactsFilterDetail {
@@ -19,28 +23,187 @@ class SearchRecordIndex
 {
 public:
     using Record = OrvEngine::OrvSearchInfoData;
-    using Records = QVector<const Record *>;
+
+    // The records of one key, in the order the search listed them.
+    class Range
+    {
+    public:
+        using Entry = std::pair<quint64, const Record *>;
+        Range(const Entry *begin, const Entry *end)
+            : m_begin(begin)
+            , m_end(end)
+        { }
+        bool isEmpty() const { return m_begin == m_end; }
+
+        class Iterator
+        {
+        public:
+            explicit Iterator(const Entry *at)
+                : m_at(at)
+            { }
+            const Record *operator*() const { return m_at->second; }
+            Iterator &operator++()
+            {
+                ++m_at;
+                return *this;
+            }
+            bool operator!=(const Iterator &other) const { return m_at != other.m_at; }
+
+        private:
+            const Entry *m_at;
+        };
+        Iterator begin() const { return Iterator(m_begin); }
+        Iterator end() const { return Iterator(m_end); }
+
+    private:
+        const Entry *m_begin;
+        const Entry *m_end;
+    };
 
     // root may be null (no records).
     void rebuild(const OrvSearchNode<Record> *root);
 
     // Friend records by the friend's uid.
-    const Records &friends(quint64 uid) const { return find(m_friends, uid); }
+    Range friends(quint64 uid) const { return find(m_friends, uid); }
     // Class records by the class they belong to.
-    const Records &clusters(quint64 clusterId) const { return find(m_clusters, clusterId); }
+    Range clusters(quint64 clusterId) const { return find(m_clusters, clusterId); }
     // Class-member records by the member's uid and friend records by the
     // friend's uid, interleaved as the search listed them.
-    const Records &members(quint64 uid) const { return find(m_members, uid); }
+    Range members(quint64 uid) const { return find(m_members, uid); }
     // Staff records by the employee's uid.
-    const Records &employees(quint64 uid) const { return find(m_employees, uid); }
+    Range employees(quint64 uid) const { return find(m_employees, uid); }
 
 private:
-    static const Records &find(const QHash<quint64, Records> &records, quint64 key);
+    // Sorted by key, records of one key in search order: one block per
+    // kind, however many keys a search finds.
+    using Entries = std::vector<Range::Entry>;
+    static Range find(const Entries &entries, quint64 key);
 
-    QHash<quint64, Records> m_friends;
-    QHash<quint64, Records> m_clusters;
-    QHash<quint64, Records> m_members;
-    QHash<quint64, Records> m_employees;
+    Entries m_friends;
+    Entries m_clusters;
+    Entries m_members;
+    Entries m_employees;
+};
+
+// A value per tree item. A refilter of a large tree asks a few hundred
+// thousand times and forgets everything at every change, so this is an
+// open-addressing table in one block: no allocation per entry, and
+// forgetting all is a new stamp, not a walk.
+template<typename T>
+class ItemTable
+{
+public:
+    const T *find(const void *key) const
+    {
+        if (m_used == 0)
+            return nullptr;
+        for (size_t at = slotOf(key);; at = (at + 1) & m_mask) {
+            const Slot &slot = m_slots[at];
+            if (slot.stamp != m_stamp)
+                return nullptr;
+            if (slot.key == key)
+                return slot.known ? &slot.value : nullptr;
+        }
+    }
+    void insert(const void *key, T value)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        place(key, value, true);
+    }
+    // The key's value is unknown again; its slot stays taken, so later
+    // keys that probed past it are still found.
+    void forget(const void *key)
+    {
+        if (m_used == 0)
+            return;
+        for (size_t at = slotOf(key);; at = (at + 1) & m_mask) {
+            Slot &slot = m_slots[at];
+            if (slot.stamp != m_stamp)
+                return;
+            if (slot.key == key) {
+                slot.known = false;
+                return;
+            }
+        }
+    }
+    void clear()
+    {
+        m_used = 0;
+        if (++m_stamp == 0) {
+            // After four billion passes the stamps start again from clean
+            // slots.
+            std::fill(m_slots.begin(), m_slots.end(), Slot());
+            m_stamp = 1;
+        }
+    }
+    bool isEmpty() const { return m_used == 0; }
+
+private:
+    struct Slot
+    {
+        const void *key = nullptr;
+        quint32 stamp = 0;
+        bool known = false;
+        T value {};
+    };
+
+    size_t slotOf(const void *key) const
+    {
+        // Items are heap blocks: the low bits say nothing.
+        const quint64 bits = quint64(reinterpret_cast<quintptr>(key)) >> 4;
+        return size_t((bits * 0x9E3779B97F4A7C15ULL) >> m_shift) & m_mask;
+    }
+    void place(const void *key, T value, bool known)
+    {
+        for (size_t at = slotOf(key);; at = (at + 1) & m_mask) {
+            Slot &slot = m_slots[at];
+            if (slot.stamp != m_stamp) {
+                slot = Slot { key, m_stamp, known, value };
+                ++m_used;
+                return;
+            }
+            if (slot.key == key) {
+                slot.known = known;
+                slot.value = value;
+                return;
+            }
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        const quint32 oldStamp = m_stamp;
+        const size_t size = old.empty() ? 1024 : old.size() * 2;
+        m_slots.assign(size, Slot());
+        m_mask = size - 1;
+        m_shift = 64;
+        for (size_t s = size; s > 1; s >>= 1)
+            --m_shift;
+        m_used = 0;
+        m_stamp = 1;
+        for (const Slot &slot : old) {
+            if (slot.stamp == oldStamp)
+                place(slot.key, slot.value, slot.known);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    int m_shift = 64;
+    size_t m_used = 0;
+    quint32 m_stamp = 1;
+};
+
+// A group row's filter answer. When the rows below decided it, the first
+// of them that passes is its witness: the rows before it are known to fail,
+// so one changed row updates the answer without a walk over the group.
+struct GroupAnswer
+{
+    bool accepted = false;
+    bool fromChildren = false;
+    qint32 witness = -1;
 };
 
 // What one proxy remembers between the tree's changes. A row's answer
@@ -50,8 +213,14 @@ private:
 // row takes its ancestors' answers with it.
 struct PassCache
 {
-    // filterAcceptsRow by tree item.
-    QHash<const void *, bool> accepted;
+    // filterAcceptsRow by group item.
+    ItemTable<GroupAnswer> groups;
+    // The tree's structure revision the answers were worked out for.
+    quint64 revision = 0;
+    // The kinds of row below each group (one bit per kind), which only the
+    // tree's structure changes; and the revision they hold for.
+    ItemTable<quint32> kindsBelow;
+    quint64 kindsRevision = 0;
     // LeafCountRole by tree item; goes with any change of this proxy's rows.
     QHash<const void *, int> leafCounts;
     // The recent-chats group and how many of its rows are latest chats,
@@ -62,7 +231,7 @@ struct PassCache
 
     void forgetAnswers()
     {
-        accepted.clear();
+        groups.clear();
         recentChats = nullptr;
         recentChatsKnown = false;
         latestChats = -1;

@@ -19,44 +19,49 @@ using Item = ContactsTreeItem;
 
 namespace ContactsFilterDetail {
 
-const SearchRecordIndex::Records &SearchRecordIndex::find(const QHash<quint64, Records> &records,
-                                                          quint64 key)
+SearchRecordIndex::Range SearchRecordIndex::find(const Entries &entries, quint64 key)
 {
-    static const Records none;
-    const auto it = records.constFind(key);
-    return it == records.constEnd() ? none : *it;
+    const auto range = std::equal_range(
+            entries.begin(), entries.end(), Range::Entry(key, nullptr),
+            [](const Range::Entry &a, const Range::Entry &b) { return a.first < b.first; });
+    return Range(entries.data() + (range.first - entries.begin()),
+                 entries.data() + (range.second - entries.begin()));
 }
 
 void SearchRecordIndex::rebuild(const OrvSearchNode<Record> *root)
 {
-    m_friends.clear();
-    m_clusters.clear();
-    m_members.clear();
-    m_employees.clear();
-    if (!root)
-        return;
-    const QList<OrvSearchNode<Record> *> nodes = root->getChilds();
-    for (const OrvSearchNode<Record> *node : nodes) {
-        const Record &record = node->getDataReference();
-        switch (record.getCurrentNodeType()) {
-        case OrvSearchInfoData::FriendNode: {
-            const quint64 uid = record.getKeyValue().toULongLong();
-            m_friends[uid].append(&record);
-            m_members[uid].append(&record);
-            break;
+    for (Entries *entries : { &m_friends, &m_clusters, &m_members, &m_employees })
+        entries->clear();
+    if (root) {
+        const QList<OrvSearchNode<Record> *> nodes = root->getChilds();
+        for (const OrvSearchNode<Record> *node : nodes) {
+            const Record &record = node->getDataReference();
+            switch (record.getCurrentNodeType()) {
+            case OrvSearchInfoData::FriendNode: {
+                const quint64 uid = record.getKeyValue().toULongLong();
+                m_friends.emplace_back(uid, &record);
+                m_members.emplace_back(uid, &record);
+                break;
+            }
+            case OrvSearchInfoData::ClusterNode:
+                m_clusters.emplace_back(record.getSrcClusterID(), &record);
+                // A class's own record holds a plain id and so files under 0.
+                m_members.emplace_back(
+                        record.getKeyValue().value<OrvEngine::ClusterMemberKey>().uid, &record);
+                break;
+            case OrvSearchInfoData::EmployeeNode:
+                m_employees.emplace_back(record.getSrcEmployeeUid(), &record);
+                break;
+            default:
+                break;
+            }
         }
-        case OrvSearchInfoData::ClusterNode:
-            m_clusters[record.getSrcClusterID()].append(&record);
-            // A class's own record holds a plain id and so files under 0.
-            m_members[record.getKeyValue().value<OrvEngine::ClusterMemberKey>().uid].append(
-                    &record);
-            break;
-        case OrvSearchInfoData::EmployeeNode:
-            m_employees[record.getSrcEmployeeUid()].append(&record);
-            break;
-        default:
-            break;
-        }
+    }
+    // Stable: the records of one key keep the search's order.
+    for (Entries *entries : { &m_friends, &m_clusters, &m_members, &m_employees }) {
+        std::stable_sort(
+                entries->begin(), entries->end(),
+                [](const Range::Entry &a, const Range::Entry &b) { return a.first < b.first; });
     }
 }
 
@@ -193,12 +198,22 @@ bool ContactsSortFilterModel::acceptFriend(const ContactsTreeItem *item) const
 {
     if (!(m_filterMode & ShowFriends))
         return false;
+    if (m_filterMode & SearchFriends) {
+        if (m_filterString.isEmpty())
+            return false;
+        // Without the telephone only a record of the friend can pass the
+        // row, and the build keeps the friend's uid on it: most rows of a
+        // large tree are answered here, without the engines.
+        if (!(m_fieldType & Telephone) && item->uid() != 0
+            && m_records->friends(item->uid()).isEmpty())
+            return false;
+    }
     auto *contacts = OrvEngine::ContactsEngine::instance();
     const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
     if (!(m_filterMode & SearchFriends))
         return cluster && cluster->isValid(m_myUid) && cluster->isFriendly();
 
-    if (m_filterString.isEmpty() || !cluster || !cluster->userConfig() || !cluster->isFriendly())
+    if (!cluster || !cluster->userConfig() || !cluster->isFriendly())
         return false;
     const OrvEngine::ClusterUserConfig &config = *cluster->userConfig();
     if (!cluster->isValid(m_myUid) && !((m_fieldType & IncludeVisible) && config.isVisible()))
@@ -281,12 +296,20 @@ bool ContactsSortFilterModel::acceptLessonRoleCluster(const ContactsTreeItem *it
 
 bool ContactsSortFilterModel::acceptCluster(const ContactsTreeItem *item) const
 {
+    if (m_filterMode & SearchGroups) {
+        if (m_filterString.isEmpty())
+            return false;
+        // Found only through its records unless its number or members are
+        // searched too.
+        if (!(m_fieldType & (ClassID | Include)) && m_records->clusters(item->value().id).isEmpty())
+            return false;
+    }
     auto *contacts = OrvEngine::ContactsEngine::instance();
     const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
     if (!(m_filterMode & SearchGroups))
         return cluster && cluster->isValid(m_myUid);
 
-    if (m_filterString.isEmpty() || !cluster || !cluster->userConfig())
+    if (!cluster || !cluster->userConfig())
         return false;
     if (!cluster->isValid(m_myUid)
         && !((m_fieldType & IncludeVisible) && cluster->userConfig()->isVisible()))
@@ -329,6 +352,8 @@ bool ContactsSortFilterModel::acceptCluster(const ContactsTreeItem *item) const
 
 bool ContactsSortFilterModel::acceptRecentChat(const ContactsTreeItem *item, int sourceRow) const
 {
+    if (!(m_filterMode & LessonRoleRecentChatsOnly) && !m_filterLatestChats)
+        return false;
     auto *contacts = OrvEngine::ContactsEngine::instance();
     const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
 
@@ -354,8 +379,6 @@ bool ContactsSortFilterModel::acceptRecentChat(const ContactsTreeItem *item, int
                 && record(item, GroupName, at, cluster->name());
     }
 
-    if (!m_filterLatestChats)
-        return false;
     if (!cluster || !cluster->isValid(m_myUid) || !cluster->isFriendly())
         return false;
     if (item->value().type == OrvEngine::ClusterTypeClass && !(m_filterMode & ShowGroups))
@@ -423,8 +446,7 @@ bool ContactsSortFilterModel::testCourseFilterByClusterID(quint64 clusterId,
 {
     if (!(m_fieldType & GroupName))
         return false;
-    const ContactsFilterDetail::SearchRecordIndex::Records &records
-            = m_records->clusters(clusterId);
+    const ContactsFilterDetail::SearchRecordIndex::Range records = m_records->clusters(clusterId);
     if (records.isEmpty())
         return false;
     // A class the user gave an alias is shown, and so found, by its alias.

@@ -31,7 +31,7 @@ void ContactsSortFilterModel::check(const QModelIndex &index, int &limit)
 bool ContactsSortFilterModel::enumCheck(const QModelIndex &index, int &limit, SeenSet &seen)
 {
     Item *item = itemOf(index);
-    const int rows = rowCount(index);
+    const int rows = proxyRows(index);
     if (rows > 0) {
         if (item && item->isEnable() && item->checkState() != Qt::Checked)
             item->setCheckState(Qt::Checked);
@@ -72,7 +72,7 @@ void ContactsSortFilterModel::enumUncheck(const QModelIndex &index, SeenSet &see
                 seen.insert(item->value());
         }
     }
-    for (int row = 0; row < rowCount(index); ++row)
+    for (int row = 0, rows = proxyRows(index); row < rows; ++row)
         enumUncheck(this->index(row, 0, index), seen);
 }
 
@@ -91,7 +91,7 @@ void ContactsSortFilterModel::enumRepeat(const QModelIndex &current, const QMode
         if (item->checkState() != Qt::CheckState(state))
             item->setCheckState(Qt::CheckState(state));
     }
-    for (int row = 0; row < rowCount(current); ++row) {
+    for (int row = 0, rows = proxyRows(current); row < rows; ++row) {
         const QModelIndex child = index(row, 0, current);
         if (child != excluded)
             enumRepeat(child, excluded, seen, state);
@@ -179,7 +179,7 @@ void ContactsSortFilterModel::checkWithSeenSet(const QModelIndex &index, int &li
 bool ContactsSortFilterModel::enumSetCheckedItems(const QModelIndex &index, const IdSet &ids)
 {
     const Item *item = itemOf(index);
-    const int rows = rowCount(index);
+    const int rows = proxyRows(index);
     if (rows > 0) {
         for (int row = 0; row < rows; ++row)
             enumSetCheckedItems(this->index(row, 0, index), ids);
@@ -201,7 +201,7 @@ void ContactsSortFilterModel::setDisableItems(const QList<ClusterID> &ids)
 bool ContactsSortFilterModel::enumSetDisableItems(const QModelIndex &index, const IdSet &ids)
 {
     Item *item = itemOf(index);
-    const int rows = rowCount(index);
+    const int rows = proxyRows(index);
     if (rows == 0) {
         if (item && isContact(item) && ids.contains(item->value())) {
             item->setIsEnable(false);
@@ -221,7 +221,7 @@ bool ContactsSortFilterModel::enumSetDisableItems(const QModelIndex &index, cons
 
 void ContactsSortFilterModel::updateAllItemsStatus(const QModelIndex &index)
 {
-    for (int row = 0; row < rowCount(index); ++row) {
+    for (int row = 0, rows = proxyRows(index); row < rows; ++row) {
         bool enabled = false;
         updateZoomItemsStatus(this->index(row, 0, index), enabled);
     }
@@ -232,7 +232,7 @@ bool ContactsSortFilterModel::updateZoomItemsStatus(const QModelIndex &index, bo
     Item *item = itemOf(index);
     if (!item)
         return false;
-    const int rows = rowCount(index);
+    const int rows = proxyRows(index);
     if (rows > 0) {
         enabledOut = true;
         bool all = true;
@@ -274,7 +274,7 @@ bool ContactsSortFilterModel::updateZoomItemsStatus(const QModelIndex &index, bo
 
 void ContactsSortFilterModel::resetParentEnableState(const QModelIndex &index)
 {
-    for (int row = 0; row < rowCount(index); ++row) {
+    for (int row = 0, rows = proxyRows(index); row < rows; ++row) {
         int disabled = 0;
         enumParentEnableState(this->index(row, 0, index), disabled);
     }
@@ -285,7 +285,7 @@ void ContactsSortFilterModel::enumParentEnableState(const QModelIndex &index, in
     Item *item = itemOf(index);
     if (!item)
         return;
-    const int rows = rowCount(index);
+    const int rows = proxyRows(index);
     if (rows > 0) {
         int disabled = 0;
         for (int row = 0; row < rows; ++row)
@@ -301,14 +301,14 @@ void ContactsSortFilterModel::walkRows(const QModelIndex &index,
 {
     if (Item *item = itemOf(index))
         visit(item);
-    for (int row = 0; row < rowCount(index); ++row)
+    for (int row = 0, rows = proxyRows(index); row < rows; ++row)
         walkRows(this->index(row, 0, index), visit);
 }
 
 void ContactsSortFilterModel::walkLeaves(
         const QModelIndex &index, const std::function<void(const ContactsTreeItem *)> &visit) const
 {
-    const int rows = rowCount(index);
+    const int rows = proxyRows(index);
     if (rows == 0) {
         if (const Item *item = itemOf(index))
             visit(item);
@@ -354,7 +354,7 @@ void ContactsSortFilterModel::setPermision(const QModelIndex &index, int &count)
 
 bool ContactsSortFilterModel::enumPermision(const QModelIndex &index, int &count)
 {
-    const int rows = rowCount(index);
+    const int rows = proxyRows(index);
     if (rows > 0) {
         for (int row = 0; row < rows; ++row) {
             if (!enumPermision(this->index(row, 0, index), count))

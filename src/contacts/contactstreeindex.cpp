@@ -105,6 +105,9 @@ void ContactsTreeIndex::subtreeArrived(ContactsTreeIndex *from, ContactsTreeItem
             from->removeSubtree(subtree);
         if (to)
             to->insertSubtree(subtree);
+    } else if (to) {
+        // Moved within the tree: no row is new, but the groups changed.
+        ++to->m_revision;
     }
     // A subtree from outside brings groups this tree never sorted.
     if (to)
@@ -113,11 +116,13 @@ void ContactsTreeIndex::subtreeArrived(ContactsTreeIndex *from, ContactsTreeItem
 
 void ContactsTreeIndex::insert(quint64 id, ContactsTreeItem *item)
 {
+    ++m_revision;
     m_byId.insert(id, item);
 }
 
 void ContactsTreeIndex::remove(quint64 id, ContactsTreeItem *item)
 {
+    ++m_revision;
     m_byId.remove(id, item);
 }
 

@@ -36,6 +36,9 @@ public:
             visit(it.value());
     }
     int size() const { return m_byId.size(); }
+    // Grows with every row created, destroyed, re-valued or moved, however
+    // the tree was changed.
+    quint64 revision() const { return m_revision; }
     // The first child of parent, by row, of that kind and with a value
     // equal to value; null when none.
     ContactsTreeItem *firstChild(const AbstractTreeItem *parent, int type,
@@ -74,6 +77,7 @@ private:
     // thousands of rows to one group in a row.
     QSet<AbstractTreeItem *> m_changedGroups;
     AbstractTreeItem *m_lastChangedGroup = nullptr;
+    quint64 m_revision = 0;
 
     static QVarLengthArray<ContactsTreeIndex *, 2> s_indexes;
 };

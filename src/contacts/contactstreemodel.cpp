@@ -262,8 +262,12 @@ bool ContactsTreeModel::setData(const QModelIndex &index, const QVariant &value,
     const QVector<int> roles { Qt::CheckStateRole, Qt::DisplayRole };
     if (role == RefreshRole) {
         if (hasChildren(index)) {
+            // Inside another reset this one is part of that, which is no
+            // mere repaint.
+            m_repaintReset = m_resetDepth == 0;
             beginResetModel();
             endResetModel();
+            m_repaintReset = false;
         } else if (index.isValid()) {
             emit dataChanged(index, index, roles);
         }
@@ -705,6 +709,11 @@ void ContactsTreeModel::setSortFilterModel(ContactsSortFilterModel *model)
 void ContactsTreeModel::setCustomCourseId(quint64 courseId)
 {
     m_customCourseId = courseId;
+}
+
+quint64 ContactsTreeModel::structureRevision() const
+{
+    return m_index ? m_index->revision() : 0;
 }
 
 QModelIndex ContactsTreeModel::addNoUpdate(int type, const ClusterID &value, const QString &name,

@@ -112,6 +112,13 @@ public:
     void setSortFilterModel(ContactsSortFilterModel *model);
     void setCustomCourseId(quint64 courseId);
 
+    // True while the tree resets only to repaint (RefreshRole): the rows,
+    // their names and values stay, only marks such as the check states may
+    // have changed. Proxies keep what they worked out across such a reset.
+    bool isRepaintReset() const { return m_repaintReset; }
+    // Grows with every row created, destroyed, re-valued or moved.
+    quint64 structureRevision() const;
+
     void init();
 
     QVector<QSharedPointer<OrvEngine::SnapshotLesson>> getValidLesson(quint64 schoolId,
@@ -213,5 +220,6 @@ private:
     bool m_hasSendedSyncComplete = false;
     int m_resetDepth = 0;
     bool m_sortPending = false;
+    bool m_repaintReset = false;
     std::unique_ptr<ContactsTreeIndex> m_index;
 };

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void removedRowsLoseTheirMatches();
     void liveChanges_data();
     void liveChanges();
+    void rowChangesOneByOne();
     void fieldTypeToString_data();
     void fieldTypeToString();
     void unsetFilterMode();
@@ -702,6 +703,10 @@ void tst_ContactsSortFilterModel::liveChanges_data()
     QTest::newRow("the last staff row of a department removed") << "remove";
     QTest::newRow("the only staff row of a school removed") << "removeOnly";
     QTest::newRow("a school filter set") << "schools";
+    QTest::newRow("the tree repainted") << "repaint";
+    // Rows changed without a word, then a repaint: what was worked out for
+    // the old rows must not answer for the new ones.
+    QTest::newRow("rows replaced, then a repaint") << "replaced";
 }
 
 void tst_ContactsSortFilterModel::liveChanges()
@@ -742,6 +747,18 @@ void tst_ContactsSortFilterModel::liveChanges()
     } else if (change == QLatin1String("schools")) {
         tree->setFilterSchool({ 510 });
         search->setFilterSchool({ 510 });
+    } else if (change == QLatin1String("repaint")) {
+        limit = -1;
+        tree->check(find(tree, QStringLiteral("friends/friend:Cid")), limit);
+    } else if (change == QLatin1String("replaced")) {
+        auto *school = static_cast<Item *>(
+                find(m_model, QStringLiteral("school:South")).internalPointer());
+        school->removeChild();
+        auto *mathsItem = static_cast<Item *>(
+                find(m_model, QStringLiteral("school:North/dept:Maths")).internalPointer());
+        mathsItem->removeChild();
+        new Item(Item::SchoolEmployeeItem, ClusterID(207, 98), mathsItem);
+        m_model->setData(QModelIndex(), 0, ContactsTreeModel::RefreshRole);
     }
 
     // Each proxy, changed in place, shows what a proxy built afresh over
@@ -755,6 +772,50 @@ void tst_ContactsSortFilterModel::liveChanges()
         fresh->setFilterString(proxy->filterString());
         QCOMPARE(dumpStates(proxy), dumpStates(fresh.get()));
     }
+}
+
+void tst_ContactsSortFilterModel::rowChangesOneByOne()
+{
+    Proxy *selected = makeProxy(Proxy::CheckedOnly);
+    Proxy *search = makeProxy(Proxy::ShowFriends | Proxy::SearchFriends | Proxy::ShowSchoolEmployees
+                                      | Proxy::SearchSchoolEmployees,
+                              Proxy::NickName | Proxy::EmployeeName);
+    search->setFilterString(QStringLiteral("e"));
+    QCOMPARE(ContactsTreeText::dump(search),
+             QStringLiteral("[friends[friend:Dee] school:North[staff:Eve staff:Me!]]"));
+    const auto set = [this](const char *path, Qt::CheckState state) {
+        QVERIFY(m_model->setData(find(m_model, QLatin1String(path)), int(state),
+                                 Qt::CheckStateRole));
+    };
+    const auto agreeWithFresh = [this](Proxy *proxy) {
+        Proxy fresh(m_model, proxy->filterMode());
+        fresh.setFilterFieldType(proxy->filterFieldType());
+        fresh.setFilterString(proxy->filterString());
+        QCOMPARE(dumpStates(proxy), dumpStates(&fresh));
+    };
+
+    // Each change is one row's dataChanged: the groups above follow it,
+    // whether the row that kept a group shown changes or another one.
+    set("friends/friend:Dee", Qt::Checked);
+    QCOMPARE(ContactsTreeText::dump(selected), QStringLiteral("[friends[friend:Dee*]]"));
+    set("friends/friend:Ann", Qt::Checked);
+    set("friends/friend:Cid", Qt::Checked);
+    agreeWithFresh(selected);
+    set("friends/friend:Ann", Qt::Unchecked);
+    QCOMPARE(ContactsTreeText::dump(selected),
+             QStringLiteral("[friends[friend:Cid* friend:Dee*]]"));
+    set("friends/friend:Dee", Qt::Unchecked);
+    set("friends/friend:Cid", Qt::Unchecked);
+    QCOMPARE(ContactsTreeText::dump(selected), QStringLiteral("[]"));
+    // A person in two departments: the tree checks both rows, one
+    // dataChanged each.
+    set("school:North/dept:Music/staff:Dan", Qt::Checked);
+    QCOMPARE(ContactsTreeText::dump(selected),
+             QStringLiteral("[school:North[dept:Maths[staff:Dan*] dept:Music[staff:Dan*]]]"));
+    set("school:North/dept:Maths/staff:Dan", Qt::Unchecked);
+    QCOMPARE(ContactsTreeText::dump(selected), QStringLiteral("[]"));
+    agreeWithFresh(selected);
+    agreeWithFresh(search);
 }
 
 void tst_ContactsSortFilterModel::fieldTypeToString_data()
