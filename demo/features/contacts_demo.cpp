@@ -1,5 +1,6 @@
 #include "demohost.h"
 
+#include "contacts/contactssortfiltermodel.h"
 #include "contacts/contactstreemodel.h"
 
 #include "contactsengine.h"
@@ -7,9 +8,11 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -29,10 +32,22 @@ public:
                            index.data(ContactsTreeModel::ItemTypeRole).toInt())
                                   : name;
         }
-        case Qt::ToolTipRole:
-            return index.data(ContactsTreeModel::ClusterIdRole)
-                    .value<OrvEngine::ClusterID>()
-                    .toString();
+        case Qt::ToolTipRole: {
+            const QString id = index.data(ContactsTreeModel::ClusterIdRole)
+                                       .value<OrvEngine::ClusterID>()
+                                       .toString();
+            // Through a filter proxy: where the search text was found.
+            const QVariant match = index.data(ContactsSortFilterModel::MatchTextRole);
+            if (!match.isValid())
+                return id;
+            return QStringLiteral("%1\n%2: %3")
+                    .arg(id,
+                         ContactsSortFilterModel::fieldTypeToString(
+                                 ContactsSortFilterModel::FieldType(
+                                         index.data(ContactsSortFilterModel::MatchFieldRole)
+                                                 .toInt())),
+                         match.toString());
+        }
         case Qt::ForegroundRole:
             if (!index.data(ContactsTreeModel::EnabledRole).toBool())
                 return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
@@ -69,3 +84,51 @@ ORV_DEMO_ENTRY(QStringLiteral("Contacts"), QStringLiteral("Contacts tree"), [](D
             guard->log(QStringLiteral("contacts tree: %1 top-level rows").arg(model->rowCount()));
     });
 });
+
+// The picker's search popup as the share tool opens it: friends, groups,
+// organisation members and school staff, each found by the text typed.
+ORV_DEMO_ENTRY(
+        QStringLiteral("Contacts"), QStringLiteral("Contacts search filter"), [](DemoHost &host) {
+            ContactsTreeModel *model = ContactsTreeModel::instance();
+            auto *window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setWindowTitle(QStringLiteral("Contacts search filter"));
+            auto *search = new QLineEdit(window);
+            search->setPlaceholderText(QStringLiteral("Search contacts"));
+            auto *view = new QTreeView(window);
+            view->header()->hide();
+            auto *layout = new QVBoxLayout(window);
+            layout->addWidget(search);
+            layout->addWidget(view);
+
+            auto *filter = new ContactsSortFilterModel(
+                    model,
+                    ContactsSortFilterModel::ShowFriends | ContactsSortFilterModel::SearchFriends
+                            | ContactsSortFilterModel::ShowGroups
+                            | ContactsSortFilterModel::SearchGroups
+                            | ContactsSortFilterModel::ShowOrgMembers
+                            | ContactsSortFilterModel::SearchOrgMembers
+                            | ContactsSortFilterModel::ExcludeSelf
+                            | ContactsSortFilterModel::ShowSchoolEmployees
+                            | ContactsSortFilterModel::SearchSchoolEmployees,
+                    view);
+            filter->setFilterFieldType(0x783);
+            auto *display = new ContactsDisplayModel(view);
+            display->setSourceModel(filter);
+            view->setModel(display);
+            QObject::connect(filter, &QAbstractItemModel::modelReset, view, &QTreeView::expandAll);
+            QPointer<DemoHost> guard(&host);
+            QObject::connect(search, &QLineEdit::textChanged, filter,
+                             [filter, guard](const QString &text) {
+                                 filter->setFilterString(text);
+                                 if (guard && !text.isEmpty())
+                                     guard->log(QStringLiteral("search \"%1\": %2 groups")
+                                                        .arg(text)
+                                                        .arg(filter->rowCount()));
+                             });
+            window->resize(420, 640);
+            window->show();
+            search->setFocus();
+            // A first text, so the entry shows matches at once.
+            QTimer::singleShot(0, search, [search] { search->setText(QStringLiteral("a")); });
+        });
