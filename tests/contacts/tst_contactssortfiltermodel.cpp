@@ -8,6 +8,7 @@
 #include "contacts/orvsearchnormaldata.h"
 #include "hub/textbyid.h"
 
+#include "chatengine.h"
 #include "contactsengine.h"
 #include "searchdatabaseprocess.h"
 
@@ -704,6 +705,10 @@ void tst_ContactsSortFilterModel::liveChanges_data()
     QTest::newRow("the only staff row of a school removed") << "removeOnly";
     QTest::newRow("a school filter set") << "schools";
     QTest::newRow("the tree repainted") << "repaint";
+    // Live updates from the engines, announced by the tree as it does.
+    QTest::newRow("a new message in an older chat") << "message";
+    QTest::newRow("a class renamed") << "renamed";
+    QTest::newRow("a friend added") << "friend";
     // Rows changed without a word, then a repaint: what was worked out for
     // the old rows must not answer for the new ones.
     QTest::newRow("rows replaced, then a repaint") << "replaced";
@@ -750,6 +755,18 @@ void tst_ContactsSortFilterModel::liveChanges()
     } else if (change == QLatin1String("repaint")) {
         limit = -1;
         tree->check(find(tree, QStringLiteral("friends/friend:Cid")), limit);
+    } else if (change == QLatin1String("message")) {
+        emit OrvEngine::ChatEngine::instance()->updateSessions(
+                ContactsTreeText::sessions(QStringLiteral("304.1@100 40124.0@95")));
+    } else if (change == QLatin1String("renamed")) {
+        OrvEngine::ContactsEngine::instance()
+                ->clusterInfoById(ClusterID(55123, 0))
+                ->setName(QStringLiteral("Grade Three"));
+        emit OrvEngine::ContactsEngine::instance()->updateClusterInfo({ ClusterID(55123, 0) });
+    } else if (change == QLatin1String("friend")) {
+        ContactsFixture::add(R"({"users": [{"uid": 209, "nickname": "Hal"}],
+                                 "friends": [{"cluster": 306, "uid": 209}]})");
+        emit OrvEngine::ContactsEngine::instance()->signalAddCluster({ ClusterID(306, 1) });
     } else if (change == QLatin1String("replaced")) {
         auto *school = static_cast<Item *>(
                 find(m_model, QStringLiteral("school:South")).internalPointer());
@@ -762,8 +779,14 @@ void tst_ContactsSortFilterModel::liveChanges()
     }
 
     // Each proxy, changed in place, shows what a proxy built afresh over
-    // the changed tree shows.
-    for (Proxy *proxy : { tree, selected, search }) {
+    // the changed tree shows. A search shows what its records found until
+    // the next keystroke: a new friend waits for it.
+    std::vector<Proxy *> compared { tree, selected, search };
+    if (change == QLatin1String("friend")) {
+        compared.pop_back();
+        QVERIFY(find(tree, QStringLiteral("friends/friend:Hal")).isValid());
+    }
+    for (Proxy *proxy : compared) {
         auto fresh = std::make_unique<Proxy>(m_model, proxy->filterMode());
         fresh->setFilterFieldType(proxy->filterFieldType());
         fresh->setFilterSchool(proxy->schoolFilter());
