@@ -1368,7 +1368,8 @@ void tst_ContactsSortFilterModel::countsAndLists()
                            "dept:E]]"));
     Proxy *proxy = makeProxy(StaffOnly | Proxy::KeepMainGroups);
     proxy->filterLatestChats(-1);
-    // The recent chats need engine records to pass; list them by hand.
+    // The recent chats have no engine records here: none passes, so only
+    // staff rows are listed and counted, the repeat in B too.
     QCOMPARE(ContactsTreeText::dump(proxy),
              QStringLiteral("[recent school:S*[dept:A[staff:P1* staff:P2 staff:P3~ staff:P4*~] "
                             "dept:B[staff:P1*] dept:E]]"));
@@ -1382,7 +1383,6 @@ void tst_ContactsSortFilterModel::countsAndLists()
     proxy->enumUnCheckedCount(QModelIndex(), count);
     QCOMPARE(count, 1);
 
-    find(m_model, QStringLiteral("school:S/dept:B/staff:P1"));
     m_model->setData(find(m_model, QStringLiteral("school:S/dept:B/staff:P1")), 3,
                      ContactsTreeModel::PermissionRole);
     std::map<ClusterID, int> permissions;
