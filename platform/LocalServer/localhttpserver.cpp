@@ -106,7 +106,7 @@ QJsonObject LocalHttpServer::okReply(const QJsonObject &data)
 {
     return QJsonObject {
         { QStringLiteral("error_info"),
-          QJsonObject { { QStringLiteral("errno"), 0 }, { QStringLiteral("error"), QString() } } },
+          QJsonObject { { QStringLiteral("errno"), 1 }, { QStringLiteral("error"), QString() } } },
         { QStringLiteral("data"), data },
     };
 }

@@ -57,7 +57,8 @@ public:
     void loadReplies(const QJsonObject &replies);
     void clearReplies();
 
-    // {"error_info": {"errno": 0, "error": ""}, "data": data}
+    // {"error_info": {"errno": 1, "error": ""}, "data": data}: the server
+    // reports success with the error number 1.
     static QJsonObject okReply(const QJsonObject &data = QJsonObject());
     static QJsonObject errorReply(int errorNo, const QString &error);
 

@@ -32,7 +32,8 @@ struct CommonPostParamPod
 };
 
 // One server reply. Replies are JSON objects with "error_info" {"errno",
-// "error"} and "data"; a transport failure leaves networkError non-zero.
+// "error"} and "data"; the server reports success with errno 1, and a
+// transport failure leaves networkError non-zero.
 struct ResponsePod
 {
     int networkError = 0;
@@ -46,7 +47,7 @@ struct ResponsePod
     QString path;
     QSharedPointer<CommonPostParamPod> param;
 
-    bool isSuccess() const { return networkError == 0 && errorNo == 0; }
+    bool isSuccess() const { return networkError == 0 && errorNo == 1; }
 };
 
 using ResponsePodPtr = QSharedPointer<ResponsePod>;
