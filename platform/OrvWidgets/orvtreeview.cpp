@@ -1,0 +1,93 @@
+#include "orvtreeview.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int ScrollbarWidth = 8;
+
+} // namespace
+
+OrvTreeView::OrvTreeView(QWidget *parent)
+    : QTreeView(parent)
+    , m_orvScrollbar(new QScrollBar(Qt::Vertical, this))
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_orvScrollbar->setObjectName(QStringLiteral("orvScrollbar"));
+    m_orvScrollbar->setStyleSheet(QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+            "QScrollBar::handle:vertical { background: #C9CDD4; border-radius: 3px;"
+            " min-height: 24px; margin: 0 1px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_orvScrollbar->hide();
+
+    QScrollBar *native = verticalScrollBar();
+    connect(native, &QScrollBar::rangeChanged, this, &OrvTreeView::syncScrollbar);
+    connect(native, &QScrollBar::valueChanged, m_orvScrollbar, &QScrollBar::setValue);
+    connect(m_orvScrollbar, &QScrollBar::valueChanged, native, &QScrollBar::setValue);
+}
+
+OrvTreeView::~OrvTreeView() = default;
+
+void OrvTreeView::setIsAutoExpandAll(bool autoExpand)
+{
+    m_autoExpandAll = autoExpand;
+    if (autoExpand && model())
+        expandAll();
+}
+
+void OrvTreeView::reset()
+{
+    QTreeView::reset();
+    // The rows are laid out on the next pass; expanding now only records
+    // the rows, so the layout happens once.
+    if (m_autoExpandAll && model())
+        expandAll();
+}
+
+void OrvTreeView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QTreeView::rowsInserted(parent, start, end);
+    if (!m_autoExpandAll)
+        return;
+    for (int row = start; row <= end; ++row) {
+        const QModelIndex index = model()->index(row, 0, parent);
+        if (model()->hasChildren(index))
+            expandRecursively(index);
+    }
+    if (parent.isValid())
+        expand(parent);
+}
+
+void OrvTreeView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    placeScrollbar();
+}
+
+void OrvTreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    placeScrollbar();
+    syncScrollbar();
+}
+
+void OrvTreeView::placeScrollbar()
+{
+    const QRect area = viewport()->geometry();
+    m_orvScrollbar->setGeometry(area.right() - ScrollbarWidth + 1, area.top(), ScrollbarWidth,
+                                area.height());
+}
+
+void OrvTreeView::syncScrollbar()
+{
+    const QScrollBar *native = verticalScrollBar();
+    m_orvScrollbar->setRange(native->minimum(), native->maximum());
+    m_orvScrollbar->setPageStep(native->pageStep());
+    m_orvScrollbar->setSingleStep(native->singleStep());
+    m_orvScrollbar->setValue(native->value());
+    m_orvScrollbar->setVisible(native->maximum() > native->minimum());
+}

@@ -1,0 +1,7 @@
+#include "svglabel.h"
+
+SvgLabel::SvgLabel(QWidget *parent)
+    : QLabel(parent)
+{ }
+
+SvgLabel::~SvgLabel() = default;

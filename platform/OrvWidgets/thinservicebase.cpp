@@ -1,0 +1,3 @@
+#include "thinservicebase.h"
+
+ThinServiceBase::~ThinServiceBase() = default;

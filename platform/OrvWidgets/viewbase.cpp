@@ -1,0 +1,7 @@
+#include "viewbase.h"
+
+ViewBase::ViewBase(QWidget *parent)
+    : QWidget(parent)
+{ }
+
+ViewBase::~ViewBase() = default;
