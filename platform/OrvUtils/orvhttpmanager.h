@@ -31,6 +31,15 @@ public:
                                const ResponseCallback &callback,
                                const QSharedPointer<CommonPostParamPod> &pod = {});
 
+    // The number of students a course may hold: "studentNum" in the data.
+    static void requestGetCourseStudentNum(quint64 schoolId, quint64 courseId,
+                                           const ResponseCallback &callback,
+                                           const QSharedPointer<CommonPostParamPod> &pod = {});
+    // The settings of a school ("maxMeetingNum": how many people one
+    // meeting or class may hold ...).
+    static void requestGetSchoolSettingV2(quint64 schoolId, const ResponseCallback &callback,
+                                          const QSharedPointer<CommonPostParamPod> &pod = {});
+
     static QNetworkAccessManager *networkManager();
 
     // Fills a reply from an HTTP body: error_info, data and the raw JSON.

@@ -21,6 +21,11 @@ public:
 
     void track(const QString &eventName, const QVariantMap &fields = QVariantMap());
 
+    // The page from which the user went on to add contacts to a class;
+    // the picker's OK reports it once and clears it.
+    QString classContactsForwardPage() const { return m_classContactsForwardPage; }
+    void setClassContactsForwardPage(const QString &page) { m_classContactsForwardPage = page; }
+
     // The most recent events, oldest first (at most recentLimit()).
     QList<OrvTrackEvent> recentEvents() const { return m_recent; }
     void clearRecentEvents() { m_recent.clear(); }
@@ -37,6 +42,8 @@ Q_SIGNALS:
 
 private:
     OrvTrack() = default;
+
+    QString m_classContactsForwardPage;
 
     QList<OrvTrackEvent> m_recent;
     QString m_enterChatForwardPage;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+// The client's shared look: named style sheets, font sizes and button
+// sizes applied the same way everywhere.
+class GlobalStyle
+{
+public:
+    // Applies the style sheet of a named style ("QCheckBox_Normal" ...) on
+    // top of the widget's own; an unknown name changes nothing.
+    static void applyCurrentStyle(QWidget *widget, const QString &styleName);
+    // The widget's font at pixelSize and weight.
+    static void applyCurrentFontSize(QWidget *widget, int pixelSize, int weight = QFont::Normal);
+    // Widens the button to its text plus padding, never below its minimum
+    // width.
+    static void applyPushButtonAutoCalcSize(QPushButton *button, int padding = 32);
+    // The style sheet of a named style; empty for an unknown one.
+    static QString styleSheet(const QString &styleName);
+};

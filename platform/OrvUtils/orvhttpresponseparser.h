@@ -1,0 +1,41 @@
+#pragma once
+
+#include "responsepod.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+
+// Turns server replies into the values each request hands on. Every
+// parser calls its handler at once, exactly once, with the network error
+// of the reply, its error number (the server's "errno" in "error_info";
+// 1 means success) and its error text.
+class OrvHttpResponseParser
+{
+public:
+    using DataObjectCallback = std::function<void(const QJsonObject &data, int networkError,
+                                                  int errorNo, const QString &errorString)>;
+    using CourseStudentNumCallback = std::function<void(int num, int networkError, int errorNo,
+                                                        const QString &errorString)>;
+
+    // The reply's "data" object. With dataRequired a successful reply
+    // without one counts as failed (error number -1).
+    static void commonParseDataObjectAndErrors(const ResponsePodPtr &reply,
+                                               const DataObjectCallback &callback,
+                                               bool dataRequired);
+    // "studentNum" of the reply's data; -1 (no known count) on any failure.
+    static void parseRequestGetCourseStudentNum(const ResponsePodPtr &reply,
+                                                const CourseStudentNumCallback &callback);
+
+    // What a reply reports, with the error number -1 for a reply that has
+    // none (no body, or a body that is no reply).
+    struct Errors
+    {
+        int networkError = 0;
+        int errorNo = -1;
+        QString errorString;
+        bool isSuccess() const { return networkError == 0 && errorNo == 1; }
+    };
+    static Errors errors(const ResponsePodPtr &reply);
+};
