@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// While it lives, answers every message box that opens with its Ok button
+// (or closes it), so code that shows modal boxes runs on in a test, and
+// keeps what each box said.
+class MessageBoxWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    MessageBoxWatcher();
+    ~MessageBoxWatcher() override;
+
+    // The texts of the boxes shown so far, oldest first.
+    QStringList texts() const { return m_texts; }
+    QStringList titles() const { return m_titles; }
+    void clear();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QStringList m_texts;
+    QStringList m_titles;
+};
