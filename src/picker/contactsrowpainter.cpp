@@ -269,7 +269,7 @@ QString shortenedName(const RowName &name, const QFontMetrics &metrics, const QR
 }
 
 QString searchResultText(const QModelIndex &index, const QString &shown, const QString &fullName,
-                         const QString &matchColor)
+                         const QString &matchSpan)
 {
     QString whole = shown;
     OrvUtils::escapeHtmlTag(whole, false);
@@ -289,8 +289,7 @@ QString searchResultText(const QModelIndex &index, const QString &shown, const Q
     OrvUtils::escapeHtmlTag(before, false);
     OrvUtils::escapeHtmlTag(match, false);
     OrvUtils::escapeHtmlTag(after, false);
-    return before + QStringLiteral("<span style='color:%1'>%2</span>").arg(matchColor, match)
-            + after;
+    return before + matchSpan.arg(match) + after;
 }
 
 DeleteButtonTracker::Outcome DeleteButtonTracker::follow(QEvent *event, const QRect &area,

@@ -71,13 +71,13 @@ QString shortenedName(const RowName &name, const QFontMetrics &metrics, const QR
                       const QModelIndex &index);
 
 // The shown (possibly shortened) name of a search result as rich text,
-// the part the search text matched wrapped in a span of matchColor and
-// everything escaped. The match position of a row belongs to the text it
+// the part the search text matched put into matchSpan ("%1" stands for it)
+// and everything escaped. The match position of a row belongs to the text it
 // was found in (MatchTextRole), which is not always the name shown (a
 // class alias, a telephone): only when that text is the full name is the
 // name split there; otherwise the name is shown without a highlight.
 QString searchResultText(const QModelIndex &index, const QString &shown, const QString &fullName,
-                         const QString &matchColor);
+                         const QString &matchSpan);
 
 // The mouse over the delete button of a chosen contact's row: which row's
 // button it is over, and whether the left button went down on one.

@@ -28,6 +28,11 @@
 
 namespace {
 
+// One string, as the client's style sheets have it.
+// clang-format off
+const char DescLabelStyle[] = "QLabel{border:none; color:#1C1F25; font-size:13px;font-weight:400;padding-left:0px;}";
+// clang-format on
+
 // What the three trees of the picker share.
 void setUpTree(ContactsTreeView *tree, AbstractItemViewTooltiper *tooltiper)
 {
@@ -200,9 +205,7 @@ QWidget *ContactsSelectView::buildRightColumn()
     m_selectDescLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_selectDescLabel->setFixedHeight(34);
     m_selectDescLabel->setTextFormat(Qt::RichText);
-    m_selectDescLabel->setStyleSheet(QStringLiteral("QLabel{border:none; color:#1C1F25; "
-                                                    "font-size:13px;font-weight:400;"
-                                                    "padding-left:0px;}"));
+    m_selectDescLabel->setStyleSheet(QString::fromLatin1(DescLabelStyle));
     m_selectDescLabel->setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_selectDescLabel, &QLabel::linkActivated, this,
             &ContactsSelectView::showPermissionMenu);

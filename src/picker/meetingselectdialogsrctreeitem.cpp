@@ -206,8 +206,9 @@ void MeetingSelectDialogSrcTreeItem::paintLeafItem(QPainter *painter,
 
     if (m_searchPopup == 1) {
         QStaticText text(QStringLiteral("<span style='color:#000C32'>%1</span>")
-                                 .arg(Painter::searchResultText(index, shown, name.text,
-                                                                QStringLiteral("#4C6DF2"))));
+                                 .arg(Painter::searchResultText(
+                                         index, shown, name.text,
+                                         QStringLiteral("<span style='color:#4C6DF2'>%1</span>"))));
         text.setTextFormat(Qt::RichText);
         text.setTextWidth(t.width());
         painter->drawStaticText(QPoint(t.left(), t.top() + (t.height() - metrics.height()) / 2),

@@ -292,8 +292,9 @@ void SelectDialogSrcTreeItem::paintLeafItem(QPainter *painter, const QStyleOptio
                             q.width(), 1, 0);
     } else {
         QStaticText text(QStringLiteral("<span style='color:#1C1F25'>%1</span>")
-                                 .arg(Painter::searchResultText(index, shown, name.text,
-                                                                QStringLiteral("#009265"))));
+                                 .arg(Painter::searchResultText(
+                                         index, shown, name.text,
+                                         QStringLiteral("<span style='color:#009265'>%1</span>"))));
         text.setTextFormat(Qt::RichText);
         text.setTextWidth(t.width());
         painter->drawStaticText(q.topLeft(), text);
