@@ -28,6 +28,7 @@ OrvTreeView::OrvTreeView(QWidget *parent)
     connect(native, &QScrollBar::rangeChanged, this, &OrvTreeView::syncScrollbar);
     connect(native, &QScrollBar::valueChanged, m_orvScrollbar, &QScrollBar::setValue);
     connect(m_orvScrollbar, &QScrollBar::valueChanged, native, &QScrollBar::setValue);
+    connect(this, &QTreeView::collapsed, this, [this] { m_allExpanded = false; });
 }
 
 OrvTreeView::~OrvTreeView() = default;
@@ -35,24 +36,45 @@ OrvTreeView::~OrvTreeView() = default;
 void OrvTreeView::setIsAutoExpandAll(bool autoExpand)
 {
     m_autoExpandAll = autoExpand;
+    m_allExpanded = false;
     if (autoExpand && model())
-        expandAll();
+        expandEverything();
+}
+
+void OrvTreeView::setModel(QAbstractItemModel *newModel)
+{
+    if (QAbstractItemModel *old = model())
+        disconnect(old, &QAbstractItemModel::layoutChanged, this, nullptr);
+    m_allExpanded = false;
+    QTreeView::setModel(newModel);
+    // Rows that a layout change brings in come unexpanded.
+    if (newModel) {
+        connect(newModel, &QAbstractItemModel::layoutChanged, this,
+                [this] { m_allExpanded = false; });
+    }
 }
 
 void OrvTreeView::reset()
 {
     QTreeView::reset();
-    // The rows are laid out on the next pass; expanding now only records
-    // the rows, so the layout happens once.
+    m_allExpanded = false;
     if (m_autoExpandAll && model())
-        expandAll();
+        expandEverything();
+}
+
+void OrvTreeView::expandEverything()
+{
+    QTreeView::expandAll();
+    m_allExpanded = true;
 }
 
 void OrvTreeView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     QTreeView::rowsInserted(parent, start, end);
-    if (!m_autoExpandAll)
+    if (!m_autoExpandAll) {
+        m_allExpanded = false;
         return;
+    }
     for (int row = start; row <= end; ++row) {
         const QModelIndex index = model()->index(row, 0, parent);
         if (model()->hasChildren(index))

@@ -22,7 +22,12 @@ public:
     // Expands every row now and after every reset of the model and every
     // insert.
     void setIsAutoExpandAll(bool autoExpand);
+    // Every row has been expanded by the auto-expansion and none collapsed
+    // or added unexpanded since: expanding all again would change nothing
+    // (and cost a layout of every row).
+    bool isAllExpanded() const { return m_allExpanded; }
 
+    void setModel(QAbstractItemModel *model) override;
     void reset() override;
 
 protected:
@@ -34,6 +39,9 @@ private:
     void placeScrollbar();
     void syncScrollbar();
 
+    void expandEverything();
+
     QScrollBar *m_orvScrollbar;
     bool m_autoExpandAll = false;
+    bool m_allExpanded = false;
 };

@@ -138,7 +138,10 @@ void ContactsTreeView::collapse(const QModelIndex &index)
 
 void ContactsTreeView::expandAll()
 {
-    QTreeView::expandAll();
+    // The search popup is expanded after every keystroke, right after its
+    // own auto-expansion: a second layout of every row would change nothing.
+    if (!isAllExpanded())
+        QTreeView::expandAll();
     if (!m_rememberExpansion)
         return;
     if (m_expandByDefault) {

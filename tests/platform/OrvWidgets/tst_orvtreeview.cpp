@@ -27,6 +27,7 @@ class tst_OrvTreeView : public QObject
 
 private Q_SLOTS:
     void autoExpandAll();
+    void allExpandedUntilSomethingCloses();
     void ownScrollbarDrivesTheView();
 };
 
@@ -48,6 +49,28 @@ void tst_OrvTreeView::autoExpandAll()
     late->appendRow(new QStandardItem(QStringLiteral("child")));
     model.appendRow(late);
     QVERIFY(view.isExpanded(late->index()));
+}
+
+void tst_OrvTreeView::allExpandedUntilSomethingCloses()
+{
+    QStandardItemModel model;
+    fill(&model, 3);
+    OrvTreeView view;
+    view.setModel(&model);
+    QVERIFY(!view.isAllExpanded());
+    view.setIsAutoExpandAll(true);
+    QVERIFY(view.isAllExpanded());
+    view.collapse(model.index(1, 0));
+    QVERIFY(!view.isAllExpanded());
+    model.clear();
+    fill(&model, 2);
+    QVERIFY(view.isAllExpanded());
+    // Rows a layout change brings may come closed.
+    emit model.layoutChanged();
+    QVERIFY(!view.isAllExpanded());
+    view.setIsAutoExpandAll(false);
+    model.clear();
+    QVERIFY(!view.isAllExpanded());
 }
 
 void tst_OrvTreeView::ownScrollbarDrivesTheView()
