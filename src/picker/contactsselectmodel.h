@@ -44,10 +44,7 @@ public:
     // holds currentMemberCount people.
     void requestSchoolSetting(quint64 schoolId, int currentMemberCount);
 
-    SelectWidgetModel mode() const { return m_mode; }
     void setMaxChecked(int maxChecked) { m_maxChecked = maxChecked; }
-    int maxChecked() const { return m_maxChecked; }
-    int memberCap() const { return m_memberCap; }
     void setInvitationModelSelectingCheck(bool check) { m_invitationCheck = check; }
     void setSchoolId(quint64 schoolId) { m_schoolId = schoolId; }
     void setCustomSelectMode(CustomSelectMode mode) { m_customSelectMode = mode; }
