@@ -93,6 +93,7 @@ private Q_SLOTS:
     void searchMatch();
     void markupIsShownLiterally();
     void tooltipOnlyForShortenedNames();
+    void groupChatAmongRecentChats();
     void cleanupTestCase();
 };
 
@@ -474,6 +475,28 @@ void tst_SelectDialogSrcTreeItem::tooltipOnlyForShortenedNames()
     // The check box and avatar part of the row has no tooltip.
     QCOMPARE(tooltiper.tooltipAt(QPoint(10, view.visualRect(model.index(1, 0)).center().y())),
              QString());
+}
+
+void tst_SelectDialogSrcTreeItem::groupChatAmongRecentChats()
+{
+    // The latest chats include group chats: such a row looks like the
+    // group's own row, name and picture, rather than a blank one.
+    QStandardItemModel model;
+    Roles group = staffRow(QString());
+    group[Model::ClusterIdRole] = QVariant(OrvEngine::ClusterID(61, 2));
+    group[Model::ItemTypeRole] = int(Item::ClusterItem);
+    Roles chat = group;
+    chat[Model::ItemTypeRole] = int(Item::RecentChatItem);
+    Roles nobody = chat;
+    nobody[Model::ClusterIdRole] = QVariant(OrvEngine::ClusterID(99999, 2));
+    SelectDialogSrcTreeItem delegate(1, 0, nullptr);
+    const QImage groupRow = paintRow(&delegate, addRow(&model, group), QSize(300, 42));
+    QCOMPARE(paintRow(&delegate, addRow(&model, chat), QSize(300, 42)), groupRow);
+    const QImage unknown = paintRow(&delegate, addRow(&model, nobody), QSize(300, 42));
+    QVERIFY(!PaintTest::columnRuns(groupRow, QRect(NameLeft, 0, 200, 42), PaintTest::isInk)
+                     .isEmpty());
+    QVERIFY(PaintTest::columnRuns(unknown, QRect(NameLeft, 0, 200, 42), PaintTest::isInk)
+                    .isEmpty());
 }
 
 ORV_TEST_MAIN(tst_SelectDialogSrcTreeItem)
