@@ -367,7 +367,7 @@ void ContactsSelectView::setCheckedSelectAll(bool checked)
 
 void ContactsSelectView::adjustPopupWidgetHeight(int height)
 {
-    if (height < 33) {
+    if (height < ShownPopupHeight) {
         if (!m_searchEdit->text().isEmpty()) {
             m_searchBlank->showWidget(m_noSearchResultsText);
             placeSearchPopup();

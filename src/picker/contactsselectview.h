@@ -54,8 +54,10 @@ public:
     void setAllowSelectAll(bool allow);
     void setCheckedSelectAll(bool checked);
     // Shows the search popup over the tree for rows of this total height,
-    // with the no-result banner when there are none.
+    // with the no-result banner when there are none (under
+    // ShownPopupHeight).
     void adjustPopupWidgetHeight(int height);
+    static constexpr int ShownPopupHeight = 33;
     ContactsTreeView *getCommonTreeView() const { return m_commonTree; }
     ContactsTreeView *getSearchPopupTreeView() const { return m_searchTree; }
     QCheckBox *getSelectAllCheckBox() const { return m_selectAllCheckBox; }
