@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 
+#include <utility>
+
 using OrvEngine::ClusterID;
 using Item = ContactsTreeItem;
 
@@ -297,6 +299,24 @@ void ContactsTreeView::doItemsLayout()
 {
     OrvTreeView::doItemsLayout();
     emit itemsLayoutChanged();
+}
+
+void ContactsTreeView::updateGeometries()
+{
+    // The scroll range adds up the height of every shown row, and the tree
+    // asks for a fresh style option for each of them: at tens of thousands
+    // of rows that is most of a reset's cost. Nothing changes the view's
+    // style within the pass, so one option serves all of it; a nested pass
+    // (the scroll bar coming or going resizes the viewport) takes its own.
+    const std::optional<QStyleOptionViewItem> outer
+            = std::exchange(m_passOptions, OrvTreeView::viewOptions());
+    OrvTreeView::updateGeometries();
+    m_passOptions = outer;
+}
+
+QStyleOptionViewItem ContactsTreeView::viewOptions() const
+{
+    return m_passOptions ? *m_passOptions : OrvTreeView::viewOptions();
 }
 
 void ContactsTreeView::resizeEvent(QResizeEvent *event)

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QSet>
 
+#include <optional>
 #include <vector>
 
 class ContactsFreezeWidget;
@@ -59,6 +60,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void doItemsLayout() override;
+    void updateGeometries() override;
+    QStyleOptionViewItem viewOptions() const override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private Q_SLOTS:
@@ -92,4 +95,6 @@ private:
     QSet<ExpansionKey> m_expansion;
     ContactsFreezeWidget *m_freezeWidget = nullptr;
     bool m_pinnedHeaderPending = false;
+    // The style option of the geometry pass under way, if any.
+    std::optional<QStyleOptionViewItem> m_passOptions;
 };
