@@ -500,16 +500,24 @@ quint32 ContactsSortFilterModel::passingKinds() const
     if (mode & LessonRoleRecentChatsOnly) {
         add(!(mode & ShowSingleUsers), { Item::RecentChatItem });
     } else {
+        // A searched kind passes only rows the text was found in: with no
+        // text, none (a search popup's tree before the first keystroke).
+        const bool searching = !m_filterString.isEmpty();
+        const auto shown = [mode, searching](int show, int search) {
+            return (mode & show) && (searching || !(mode & search));
+        };
         add(mode & ShowPublicCourseItemA, { Item::PublicCourseItemA });
         add(mode & ShowPublicCourseItemB, { Item::PublicCourseItemB });
         add(mode & ShowPublicCourseItemC, { Item::PublicCourseItemC });
-        add(mode & ShowFriends, { Item::FriendItem });
-        add(mode & (ShowGroups | ShowLessonRoleClasses), { Item::ClusterItem });
-        add((mode & ShowLessons) && (mode & SearchLessons), { Item::LessonItem });
-        add(mode & ShowOrgMembers, { Item::CompanyEmployeeItem });
-        add(mode & ShowSchoolEmployees, { Item::SchoolEmployeeItem });
-        add(mode & ShowClassMembers, { Item::ClassMemberItem });
-        add(mode & ShowSingleUsers, { Item::SingleUserItem });
+        add(shown(ShowFriends, SearchFriends), { Item::FriendItem });
+        add((mode & ShowGroups) ? shown(ShowGroups, SearchGroups)
+                                : shown(ShowLessonRoleClasses, SearchLessonRoleClasses),
+            { Item::ClusterItem });
+        add((mode & ShowLessons) && (mode & SearchLessons) && searching, { Item::LessonItem });
+        add(shown(ShowOrgMembers, SearchOrgMembers), { Item::CompanyEmployeeItem });
+        add(shown(ShowSchoolEmployees, SearchSchoolEmployees), { Item::SchoolEmployeeItem });
+        add(shown(ShowClassMembers, SearchClassMembers), { Item::ClassMemberItem });
+        add(shown(ShowSingleUsers, SearchSingleUsers), { Item::SingleUserItem });
         add(m_filterLatestChats && !(mode & ShowSingleUsers), { Item::RecentChatItem });
     }
     add(mode & KeepNewFriendsGroup, { Item::NewFriendsZoom });
