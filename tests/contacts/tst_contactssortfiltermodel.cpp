@@ -114,6 +114,7 @@ private Q_SLOTS:
     void latestChatsSharedBetweenProxies();
     void latestChatsWithoutLimit();
     void setFilterStringIsOneReset();
+    void textTypedAndCleared();
     void matchesSurviveTreeChanges();
     void removedRowsLoseTheirMatches();
     void liveChanges_data();
@@ -219,6 +220,11 @@ void tst_ContactsSortFilterModel::filterModes_data()
                "dept:Music[staff:Dan]]]";
     QTest::newRow("search before any text")
             << PickerSearch << PickerSearchFields << QString() << "[]";
+    QTest::newRow("searched friends and shown staff before any text")
+            << (Proxy::ShowFriends | Proxy::SearchFriends | Proxy::ShowSchoolEmployees)
+            << DefaultFields << QString()
+            << "[school:North[staff:Eve staff:Me! dept:Maths[staff:Ann staff:Dan] "
+               "dept:Music[staff:Dan]] school:South[staff:Fay]]";
     QTest::newRow("kept groups") << (Proxy::KeepMainGroups | Proxy::KeepNewFriendsGroup
                                      | Proxy::ShowFriends | Proxy::SearchFriends)
                                  << DefaultFields << QString()
@@ -640,6 +646,25 @@ void tst_ContactsSortFilterModel::setFilterStringIsOneReset()
     QCOMPARE(calls.count(QStringLiteral("searchEmployeeInfo(\"an\")")), 2);
     QCOMPARE(find(proxy, QStringLiteral("friends/friend:Ann")).data(Proxy::MatchTextRole),
              QVariant(QStringLiteral("Ann")));
+}
+
+void tst_ContactsSortFilterModel::textTypedAndCleared()
+{
+    // What the proxy knew with no text (no searched row can pass, so their
+    // groups were never walked) must not stand once there is text.
+    Proxy *proxy = makeProxy(PickerSearch, PickerSearchFields);
+    QTreeView view;
+    view.setModel(proxy);
+    view.expandAll();
+    QCOMPARE(ContactsTreeText::dump(proxy), QStringLiteral("[]"));
+    const QString found = QStringLiteral("[friends[friend:Ann] school:North[dept:Maths[staff:Ann "
+                                         "staff:Dan] dept:Music[staff:Dan]]]");
+    proxy->setFilterString(QStringLiteral("an"));
+    QCOMPARE(ContactsTreeText::dump(proxy), found);
+    proxy->setFilterString(QString());
+    QCOMPARE(ContactsTreeText::dump(proxy), QStringLiteral("[]"));
+    proxy->setFilterString(QStringLiteral("an"));
+    QCOMPARE(ContactsTreeText::dump(proxy), found);
 }
 
 void tst_ContactsSortFilterModel::matchesSurviveTreeChanges()
