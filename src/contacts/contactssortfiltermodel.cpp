@@ -694,12 +694,12 @@ bool ContactsSortFilterModel::isEmptyZoomItem(const QModelIndex &index) const
 }
 
 void ContactsSortFilterModel::enumChildHeight(const QModelIndex &index, QAbstractItemView *view,
-                                              int &height) const
+                                              int &height, int enough) const
 {
     if (!view)
         return;
     if (index.isValid())
         height += view->sizeHintForIndex(index).height();
-    for (int row = 0, rows = proxyRows(index); row < rows; ++row)
-        enumChildHeight(this->index(row, 0, index), view, height);
+    for (int row = 0, rows = proxyRows(index); row < rows && height < enough; ++row)
+        enumChildHeight(this->index(row, 0, index), view, height, enough);
 }

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -147,7 +148,10 @@ public:
     void updateSourceModel(const QModelIndex &index);
     bool isEmpty(const QModelIndex &index) const;
     bool isEmptyZoomItem(const QModelIndex &index) const;
-    void enumChildHeight(const QModelIndex &index, QAbstractItemView *view, int &height) const;
+    // Adds the view's height of the row and the rows below it to height,
+    // in the order the view shows them; stops once height reaches enough.
+    void enumChildHeight(const QModelIndex &index, QAbstractItemView *view, int &height,
+                         int enough = std::numeric_limits<int>::max()) const;
 
     // Checks the row or group; limit is the number of contacts the caller
     // still allows and is counted down (0 or less: no limit).

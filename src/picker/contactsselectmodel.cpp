@@ -33,21 +33,6 @@ using Proxy = ContactsSortFilterModel;
 
 namespace {
 
-// The heights of the rows under parent, added to height in the order the
-// view shows them, until they are enough to show the popup: measuring all
-// of a large result would cost a style option per row at every keystroke.
-void addRowHeights(const QAbstractItemModel *model, const QModelIndex &parent,
-                   const QAbstractItemView *view, int &height)
-{
-    for (int row = 0, rows = model->rowCount(parent);
-         row < rows && height < ContactsSelectView::ShownPopupHeight; ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        height += view->sizeHintForIndex(index).height();
-        if (model->hasChildren(index))
-            addRowHeights(model, index, view, height);
-    }
-}
-
 // More than this many people are never added in one go.
 constexpr int AtOneTime = 100;
 
@@ -542,8 +527,12 @@ void ContactsSelectModel::onSearchTextChanged(QString text)
     ContactsTreeView *popup = picker->getSearchPopupTreeView();
     popup->expandAll();
     int height = 0;
-    if (!text.isEmpty())
-        addRowHeights(m_searchProxy, QModelIndex(), popup, height);
+    if (!text.isEmpty()) {
+        // Enough to tell a shown popup from an empty one: measuring all of a
+        // large result would cost a style option per row at every keystroke.
+        m_searchProxy->enumChildHeight(QModelIndex(), popup, height,
+                                       ContactsSelectView::ShownPopupHeight);
+    }
     picker->adjustPopupWidgetHeight(height);
 }
 

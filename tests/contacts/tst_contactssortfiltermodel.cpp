@@ -1013,6 +1013,17 @@ void tst_ContactsSortFilterModel::childHeight()
     height = 0;
     proxy->enumChildHeight(find(proxy, QStringLiteral("org:Office/odept:Desk")), &view, height);
     QCOMPARE(height, 2 * row);
+    // With enough given, the walk stops at the first row that reaches it,
+    // wherever in the tree that row is.
+    height = 0;
+    proxy->enumChildHeight(QModelIndex(), &view, height, 3 * row);
+    QCOMPARE(height, 3 * row);
+    height = 0;
+    proxy->enumChildHeight(QModelIndex(), &view, height, 3 * row - 1);
+    QCOMPARE(height, 3 * row);
+    height = 0;
+    proxy->enumChildHeight(QModelIndex(), &view, height, 100 * row);
+    QCOMPARE(height, 10 * row);
 }
 
 namespace {
