@@ -14,6 +14,7 @@
 #include "contacts/contactstreemodel.h"
 #include "contacts/orvsearchnormaldata.h"
 
+#include "benchtools.h"
 #include "chatengine.h"
 #include "contactsengine.h"
 #include "datasetloader.h"
@@ -33,20 +34,9 @@
 #include <memory>
 #include <random>
 
+using namespace BenchTools;
+
 namespace {
-
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-int countRows(const AbstractTreeItem *item)
-{
-    int rows = 0;
-    for (const AbstractTreeItem *child : item->children())
-        rows += 1 + countRows(child);
-    return rows;
-}
 
 const ContactsTreeItem *largestGroup(const AbstractTreeItem *item)
 {
@@ -59,54 +49,6 @@ const ContactsTreeItem *largestGroup(const AbstractTreeItem *item)
             best = candidate;
     }
     return best;
-}
-
-double ms(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Every row a fully expanded view of the model asks for, the way it asks:
-// a row's children only when it has some.
-int walk(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
-{
-    int rows = 0;
-    const int count = model->rowCount(parent);
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        rows += 1 + (model->hasChildren(index) ? walk(model, index) : 0);
-    }
-    return rows;
-}
-
-QModelIndex largestSchool(const QAbstractItemModel *model)
-{
-    QModelIndex best;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(ContactsTreeModel::ItemTypeRole).toInt() == ContactsTreeItem::SchoolZoom
-            && (!best.isValid() || walk(model, index) > walk(model, best)))
-            best = index;
-    }
-    return best;
-}
-
-// Qt's own answer to the same question: recursive filtering on the row
-// names, matched anywhere and ignoring case.
-std::unique_ptr<QSortFilterProxyModel> qtProxy(QAbstractItemModel *model)
-{
-    auto proxy = std::make_unique<QSortFilterProxyModel>();
-    proxy->setRecursiveFilteringEnabled(true);
-    proxy->setFilterRole(ContactsTreeModel::NameRole);
-    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy->setSourceModel(model);
-    return proxy;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // Other work on the machine shows as noise; every figure is the median of

@@ -17,6 +17,7 @@
 #include "picker/contactsselectviewmodel.h"
 #include "picker/contactstreeview.h"
 
+#include "benchtools.h"
 #include "contactsengine.h"
 #include "datasetloader.h"
 #include "orvsearchlineedit.h"
@@ -46,6 +47,8 @@ using OrvEngine::ClusterID;
 using Item = ContactsTreeItem;
 using Proxy = ContactsSortFilterModel;
 
+using namespace BenchTools;
+
 namespace {
 
 // Other work on the machine shows as noise: our figures are the median of
@@ -66,30 +69,6 @@ bool runs(const char *part)
     return parts.isEmpty() || parts.contains(QLatin1String(part));
 }
 
-double ms(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-int countRows(const AbstractTreeItem *item)
-{
-    int rows = 0;
-    for (const AbstractTreeItem *child : item->children())
-        rows += 1 + countRows(child);
-    return rows;
-}
-
 // What a view's update costs once the change is announced: the queued
 // work, the delayed layouts, and the paint of the whole window (which lays
 // out whatever is still pending and paints the rows in sight).
@@ -99,28 +78,6 @@ void settle(QWidget *window)
     const QPixmap painted = window->grab();
     Q_UNUSED(painted)
     QCoreApplication::processEvents();
-}
-
-int walk(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
-{
-    int rows = 0;
-    const int count = model->rowCount(parent);
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        rows += 1 + (model->hasChildren(index) ? walk(model, index) : 0);
-    }
-    return rows;
-}
-
-// Qt's recursive filter on the row names, matched anywhere, ignoring case.
-std::unique_ptr<QSortFilterProxyModel> qtProxy(QAbstractItemModel *model)
-{
-    auto proxy = std::make_unique<QSortFilterProxyModel>();
-    proxy->setRecursiveFilteringEnabled(true);
-    proxy->setFilterRole(ContactsTreeModel::NameRole);
-    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy->setSourceModel(model);
-    return proxy;
 }
 
 // Qt's proxy under a plain expanded QTreeView in a shown window of the
@@ -399,24 +356,6 @@ void refilterAlone(ContactsTreeModel *model, Size &size)
     }
     size.figures.push_back({ QStringLiteral("the picker tree's proxy filtered afresh"),
                              median(ours), median(qt) });
-}
-
-// The largest school of a proxy and the people under it.
-QModelIndex largestSchool(const QAbstractItemModel *model)
-{
-    QModelIndex best;
-    int bestRows = -1;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(ContactsTreeModel::ItemTypeRole).toInt() != Item::SchoolZoom)
-            continue;
-        const int rows = walk(model, index);
-        if (rows > bestRows) {
-            best = index;
-            bestRows = rows;
-        }
-    }
-    return best;
 }
 
 void collectPeople(const QAbstractItemModel *model, const QModelIndex &parent,

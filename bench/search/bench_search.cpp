@@ -7,6 +7,7 @@
 
 #include "contacts/orvsearchnormaldata.h"
 
+#include "benchtools.h"
 #include "contactsengine.h"
 #include "datasetloader.h"
 #include "schoolgenerator.h"
@@ -20,16 +21,13 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace BenchTools;
+
 namespace {
 
 // Shares nothing with any text below, so the next search scans the whole
 // index instead of narrowing the last one.
 const QString Unrelated = QStringLiteral("~");
-
-double ms(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 int countNodes(const OrvSearchNormalData::Node *node)
 {
@@ -56,13 +54,13 @@ void run(int contacts)
     auto *engine = SearchDataBaseProcess::getInstance();
 
     malloc_trim(0);
-    const size_t heapBefore = mallinfo2().uordblks;
+    const size_t heapBefore = heapInUse();
     QElapsedTimer timer;
     timer.start();
     SearchDataBaseProcess::Records none;
     engine->getFriendCount(Unrelated, none);
     const double indexBuild = ms(timer);
-    const double indexMemory = double(mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0);
+    const double indexMemory = double(heapInUse() - heapBefore) / (1024.0 * 1024.0);
 
     OrvSearchNormalData grouped;
     OrvSearchNormalData proxies[3];
