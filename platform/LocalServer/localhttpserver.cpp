@@ -2,8 +2,13 @@
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcServer, "orv.localserver")
 
@@ -14,12 +19,22 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
+    case 403:
+        return "Forbidden";
     case 404:
         return "Not Found";
     case 500:
         return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Status";
     }
@@ -28,7 +43,271 @@ QByteArray reasonPhrase(int status)
 // Largest request we accept; anything bigger is a client bug here.
 constexpr int kMaxRequestBytes = 64 * 1024 * 1024;
 
+QString normalisedPath(const QString &path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+}
+
 } // namespace
+
+// What the facade and the serving engine share; the engine may run on
+// another thread, so everything here is read and written under the mutex.
+struct LocalHttpServerState
+{
+    mutable QMutex mutex;
+    QHash<QString, LocalHttpServer::Handler> handlers;
+    QList<RecordedRequest> requests;
+    QHash<QString, int> inFlight;
+    QHash<QString, int> peakInFlight;
+    int inFlightAll = 0;
+    int peakInFlightAll = 0;
+};
+
+class LocalHttpServerEngine : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LocalHttpServerEngine(std::shared_ptr<LocalHttpServerState> state)
+        : m_state(std::move(state))
+    { }
+
+    Q_INVOKABLE bool listen(quint16 port)
+    {
+        if (!m_server) {
+            m_server = new QTcpServer(this);
+            connect(m_server, &QTcpServer::newConnection, this,
+                    &LocalHttpServerEngine::onNewConnection);
+        }
+        if (m_server->isListening())
+            return true;
+        if (!m_server->listen(QHostAddress::LocalHost, port)) {
+            qCWarning(lcServer) << "cannot listen:" << m_server->errorString();
+            return false;
+        }
+        m_port = m_server->serverPort();
+        return true;
+    }
+
+    Q_INVOKABLE void dropHung()
+    {
+        const auto hung = m_hung;
+        m_hung.clear();
+        for (const auto &entry : hung) {
+            finishInFlight(entry.second);
+            if (entry.first)
+                entry.first->abort();
+        }
+    }
+
+    Q_INVOKABLE void shutDown()
+    {
+        m_hung.clear();
+        const auto sockets = m_connections.keys();
+        for (QTcpSocket *socket : sockets)
+            socket->abort();
+        delete m_server;
+        m_server = nullptr;
+    }
+
+    quint16 port() const { return m_port; }
+
+Q_SIGNALS:
+    void received(const RecordedRequest &request);
+
+private:
+    struct Connection
+    {
+        QByteArray buffer;
+        // A reply still going out; later requests on the connection wait.
+        bool busy = false;
+    };
+
+    void onNewConnection()
+    {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+            m_connections.insert(socket, Connection());
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                auto it = m_connections.find(socket);
+                if (it == m_connections.end())
+                    return;
+                it->buffer += socket->readAll();
+                processBuffer(socket);
+            });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                m_connections.remove(socket);
+                socket->deleteLater();
+            });
+        }
+    }
+
+    void processBuffer(QTcpSocket *socket)
+    {
+        // Several requests may arrive on one kept-alive connection; they are
+        // answered one after the other, in order.
+        for (;;) {
+            auto it = m_connections.find(socket);
+            if (it == m_connections.end() || it->busy)
+                return;
+            QByteArray &buffer = it->buffer;
+            const int headerEnd = buffer.indexOf("\r\n\r\n");
+            if (headerEnd < 0) {
+                if (buffer.size() > kMaxRequestBytes)
+                    socket->abort();
+                return;
+            }
+            const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+            if (requestLine.size() < 3) {
+                socket->abort();
+                return;
+            }
+            RecordedRequest request;
+            request.method = requestLine.at(0);
+            const QUrl target(QString::fromUtf8(requestLine.at(1)));
+            request.path = target.path();
+            request.query = QUrlQuery(target);
+            for (int i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines.at(i).trimmed();
+                const int colon = line.indexOf(':');
+                if (colon > 0)
+                    request.headers.insert(line.left(colon).trimmed().toLower(),
+                                           line.mid(colon + 1).trimmed());
+            }
+            bool lengthOk = true;
+            const qint64 length
+                    = request.headers.value("content-length", "0").toLongLong(&lengthOk);
+            if (!lengthOk || length < 0 || length > kMaxRequestBytes) {
+                socket->abort();
+                return;
+            }
+            const qint64 total = headerEnd + 4 + length;
+            if (buffer.size() < total)
+                return;
+            request.body = buffer.mid(headerEnd + 4, int(length));
+            buffer.remove(0, int(total));
+
+            const bool keepAlive = request.headers.value("connection").toLower() != "close";
+            Handler handler;
+            {
+                QMutexLocker lock(&m_state->mutex);
+                m_state->requests.append(request);
+                int &count = m_state->inFlight[request.path];
+                ++count;
+                m_state->peakInFlight[request.path]
+                        = qMax(m_state->peakInFlight.value(request.path), count);
+                ++m_state->inFlightAll;
+                m_state->peakInFlightAll = qMax(m_state->peakInFlightAll, m_state->inFlightAll);
+                handler = m_state->handlers.value(request.path);
+            }
+            Q_EMIT received(request);
+
+            CannedReply reply;
+            if (handler) {
+                reply = handler(request);
+            } else {
+                reply.status = 404;
+                reply.body = QJsonDocument(
+                                     LocalHttpServer::errorReply(
+                                             404, QStringLiteral("no reply for ") + request.path))
+                                     .toJson(QJsonDocument::Compact);
+            }
+            if (!m_connections.contains(socket))
+                return;
+            m_connections[socket].busy = true;
+            QPointer<QTcpSocket> guard(socket);
+            if (reply.fate == CannedReply::Hang) {
+                m_hung.append({ guard, request.path });
+                return;
+            }
+            const QString path = request.path;
+            auto go = [this, guard, reply, keepAlive, path] {
+                if (reply.fate == CannedReply::Drop) {
+                    finishInFlight(path);
+                    if (guard)
+                        guard->abort();
+                    return;
+                }
+                if (guard)
+                    respond(guard, reply, keepAlive, path);
+                else
+                    finishInFlight(path);
+            };
+            if (reply.delayMs > 0) {
+                QTimer::singleShot(reply.delayMs, this, go);
+                return;
+            }
+            go();
+        }
+    }
+
+    void respond(QTcpSocket *socket, const CannedReply &reply, bool keepAlive, const QString &path)
+    {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+                + reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType
+                + "\r\nContent-Length: " + QByteArray::number(reply.body.size());
+        for (const auto &header : reply.headers)
+            head += "\r\n" + header.first + ": " + header.second;
+        head += (keepAlive ? "\r\nConnection: keep-alive" : "\r\nConnection: close");
+        head += "\r\n\r\n";
+        if (reply.chunkBytes > 0 && reply.chunkIntervalMs > 0 && !reply.body.isEmpty()) {
+            socket->write(head);
+            sendChunk(QPointer<QTcpSocket>(socket), reply, 0, keepAlive, path);
+            return;
+        }
+        socket->write(head + reply.body);
+        finishReply(socket, keepAlive, path);
+    }
+
+    void sendChunk(QPointer<QTcpSocket> socket, const CannedReply &reply, int offset,
+                   bool keepAlive, const QString &path)
+    {
+        if (!socket) {
+            finishInFlight(path);
+            return;
+        }
+        socket->write(reply.body.mid(offset, reply.chunkBytes));
+        const int next = offset + reply.chunkBytes;
+        if (next >= reply.body.size()) {
+            finishReply(socket, keepAlive, path);
+            return;
+        }
+        QTimer::singleShot(reply.chunkIntervalMs, this,
+                           [this, socket, reply, next, keepAlive, path] {
+                               sendChunk(socket, reply, next, keepAlive, path);
+                           });
+    }
+
+    void finishReply(QTcpSocket *socket, bool keepAlive, const QString &path)
+    {
+        finishInFlight(path);
+        if (!keepAlive) {
+            socket->disconnectFromHost();
+            return;
+        }
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return;
+        it->busy = false;
+        if (!it->buffer.isEmpty())
+            processBuffer(socket);
+    }
+
+    void finishInFlight(const QString &path)
+    {
+        QMutexLocker lock(&m_state->mutex);
+        int &count = m_state->inFlight[path];
+        count = qMax(0, count - 1);
+        m_state->inFlightAll = qMax(0, m_state->inFlightAll - 1);
+    }
+
+    using Handler = LocalHttpServer::Handler;
+
+    std::shared_ptr<LocalHttpServerState> m_state;
+    QTcpServer *m_server = nullptr;
+    quint16 m_port = 0;
+    QHash<QTcpSocket *, Connection> m_connections;
+    QList<QPair<QPointer<QTcpSocket>, QString>> m_hung;
+};
 
 QJsonObject RecordedRequest::json() const
 {
@@ -45,27 +324,55 @@ QUrlQuery RecordedRequest::form() const
 
 LocalHttpServer::LocalHttpServer(QObject *parent)
     : QObject(parent)
-    , m_server(new QTcpServer(this))
+    , m_state(std::make_shared<LocalHttpServerState>())
 {
-    connect(m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
+    qRegisterMetaType<RecordedRequest>();
 }
 
-LocalHttpServer::~LocalHttpServer() = default;
+LocalHttpServer::~LocalHttpServer()
+{
+    if (!m_engine)
+        return;
+    if (m_thread) {
+        QMetaObject::invokeMethod(m_engine, "shutDown", Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+        delete m_engine;
+        delete m_thread;
+    } else {
+        m_engine->shutDown();
+        delete m_engine;
+    }
+}
 
 bool LocalHttpServer::start(quint16 port)
 {
-    if (m_server->isListening())
-        return true;
-    if (!m_server->listen(QHostAddress::LocalHost, port)) {
-        qCWarning(lcServer) << "cannot listen:" << m_server->errorString();
-        return false;
-    }
-    return true;
+    if (m_engine)
+        return m_engine->port() != 0;
+    m_engine = new LocalHttpServerEngine(m_state);
+    connect(m_engine, &LocalHttpServerEngine::received, this, &LocalHttpServer::requestReceived);
+    return m_engine->listen(port);
+}
+
+bool LocalHttpServer::startInThread(quint16 port)
+{
+    if (m_engine)
+        return m_engine->port() != 0;
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("LocalHttpServer"));
+    m_engine = new LocalHttpServerEngine(m_state);
+    m_engine->moveToThread(m_thread);
+    connect(m_engine, &LocalHttpServerEngine::received, this, &LocalHttpServer::requestReceived);
+    m_thread->start();
+    bool listening = false;
+    QMetaObject::invokeMethod(m_engine, "listen", Qt::BlockingQueuedConnection,
+                              Q_RETURN_ARG(bool, listening), Q_ARG(quint16, port));
+    return listening;
 }
 
 quint16 LocalHttpServer::port() const
 {
-    return m_server->serverPort();
+    return m_engine ? m_engine->port() : 0;
 }
 
 QUrl LocalHttpServer::baseUrl() const
@@ -88,7 +395,8 @@ void LocalHttpServer::setReply(const QString &path, const CannedReply &reply)
 
 void LocalHttpServer::setHandler(const QString &path, const Handler &handler)
 {
-    m_handlers.insert(path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path, handler);
+    QMutexLocker lock(&m_state->mutex);
+    m_state->handlers.insert(normalisedPath(path), handler);
 }
 
 void LocalHttpServer::loadReplies(const QJsonObject &replies)
@@ -99,7 +407,8 @@ void LocalHttpServer::loadReplies(const QJsonObject &replies)
 
 void LocalHttpServer::clearReplies()
 {
-    m_handlers.clear();
+    QMutexLocker lock(&m_state->mutex);
+    m_state->handlers.clear();
 }
 
 QJsonObject LocalHttpServer::okReply(const QJsonObject &data)
@@ -121,97 +430,68 @@ QJsonObject LocalHttpServer::errorReply(int errorNo, const QString &error)
     };
 }
 
+CannedReply LocalHttpServer::delayed(const QJsonObject &json, int delayMs)
+{
+    CannedReply reply;
+    reply.body = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    reply.delayMs = delayMs;
+    return reply;
+}
+
+CannedReply LocalHttpServer::redirect(const QByteArray &target)
+{
+    CannedReply reply;
+    reply.status = 302;
+    reply.contentType = "text/plain";
+    reply.headers.append({ QByteArrayLiteral("Location"), target });
+    return reply;
+}
+
+QList<RecordedRequest> LocalHttpServer::requests() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->requests;
+}
+
 QList<RecordedRequest> LocalHttpServer::requestsFor(const QString &path) const
 {
-    const QString wanted = path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+    const QString wanted = normalisedPath(path);
+    QMutexLocker lock(&m_state->mutex);
     QList<RecordedRequest> found;
-    for (const RecordedRequest &r : m_requests) {
+    for (const RecordedRequest &r : qAsConst(m_state->requests)) {
         if (r.path == wanted)
             found.append(r);
     }
     return found;
 }
 
-void LocalHttpServer::onNewConnection()
+void LocalHttpServer::clearRequests()
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        m_buffers.insert(socket, QByteArray());
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
-            socket->deleteLater();
-        });
-    }
+    QMutexLocker lock(&m_state->mutex);
+    m_state->requests.clear();
+    m_state->peakInFlight = m_state->inFlight;
+    m_state->peakInFlightAll = m_state->inFlightAll;
 }
 
-void LocalHttpServer::onReadyRead(QTcpSocket *socket)
+int LocalHttpServer::inFlight(const QString &path) const
 {
-    QByteArray &buffer = m_buffers[socket];
-    buffer += socket->readAll();
-
-    // Several requests may arrive on one kept-alive connection.
-    for (;;) {
-        const int headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0) {
-            if (buffer.size() > kMaxRequestBytes)
-                socket->abort();
-            return;
-        }
-        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        if (requestLine.size() < 3) {
-            socket->abort();
-            return;
-        }
-        RecordedRequest request;
-        request.method = requestLine.at(0);
-        const QUrl target(QString::fromUtf8(requestLine.at(1)));
-        request.path = target.path();
-        request.query = QUrlQuery(target);
-        for (int i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines.at(i).trimmed();
-            const int colon = line.indexOf(':');
-            if (colon > 0)
-                request.headers.insert(line.left(colon).trimmed().toLower(),
-                                       line.mid(colon + 1).trimmed());
-        }
-        bool lengthOk = true;
-        const qint64 length = request.headers.value("content-length", "0").toLongLong(&lengthOk);
-        if (!lengthOk || length < 0 || length > kMaxRequestBytes) {
-            socket->abort();
-            return;
-        }
-        const qint64 total = headerEnd + 4 + length;
-        if (buffer.size() < total)
-            return;
-        request.body = buffer.mid(headerEnd + 4, int(length));
-        buffer.remove(0, int(total));
-
-        const bool keepAlive = request.headers.value("connection").toLower() != "close";
-        m_requests.append(request);
-        respond(socket, request, keepAlive);
-        Q_EMIT requestReceived(request);
-        if (!keepAlive)
-            return;
-    }
+    QMutexLocker lock(&m_state->mutex);
+    return path.isEmpty() ? m_state->inFlightAll : m_state->inFlight.value(normalisedPath(path));
 }
 
-void LocalHttpServer::respond(QTcpSocket *socket, const RecordedRequest &request, bool keepAlive)
+int LocalHttpServer::peakInFlight(const QString &path) const
 {
-    CannedReply reply;
-    const auto handler = m_handlers.constFind(request.path);
-    if (handler != m_handlers.constEnd()) {
-        reply = handler.value()(request);
-    } else {
-        reply.status = 404;
-        reply.body = QJsonDocument(errorReply(404, QStringLiteral("no reply for ") + request.path))
-                             .toJson(QJsonDocument::Compact);
-    }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
-            + reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType
-            + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
-            + (keepAlive ? "\r\nConnection: keep-alive" : "\r\nConnection: close") + "\r\n\r\n";
-    socket->write(head + reply.body);
-    if (!keepAlive)
-        socket->disconnectFromHost();
+    QMutexLocker lock(&m_state->mutex);
+    return path.isEmpty() ? m_state->peakInFlightAll
+                          : m_state->peakInFlight.value(normalisedPath(path));
 }
+
+void LocalHttpServer::dropHung()
+{
+    if (!m_engine)
+        return;
+    QMetaObject::invokeMethod(m_engine, "dropHung",
+                              m_thread ? Qt::BlockingQueuedConnection : Qt::DirectConnection);
+}
+
+#include "localhttpserver.moc"

@@ -5,6 +5,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <atomic>
+
+Q_DECLARE_METATYPE(CannedReply)
+
 class tst_LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -17,6 +21,12 @@ private Q_SLOTS:
     void urlEncodedBodyKeepsReservedCharacters();
     void keepAliveServesSeveralRequests();
     void callbackDroppedWhenContextIsGone();
+    void fatesOfAReply_data();
+    void fatesOfAReply();
+    void delayedReplyLetsOthersThrough();
+    void slowBodyArrivesInChunks();
+    void countsRequestsInFlight();
+    void servesFromItsOwnThread();
 
 private:
     QSharedPointer<ResponsePod> post(const QString &path, const QVariantMap &params);
@@ -137,6 +147,165 @@ void tst_LocalHttpServer::callbackDroppedWhenContextIsGone()
     QVERIFY(finished.wait(5000));
     QCOMPARE(m_server->requests().size(), 1);
     QVERIFY(!called);
+}
+
+namespace {
+
+struct Fetched
+{
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray body;
+    QByteArray location;
+};
+
+// A plain GET, so what the server sent is seen without the utilities' parsing.
+Fetched fetch(const QUrl &url, int timeoutMs = 5000)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = manager.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!finished.wait(timeoutMs + 1000))
+        return {};
+    Fetched result { reply->error(),
+                     reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                     reply->readAll(), reply->rawHeader("Location") };
+    delete reply;
+    return result;
+}
+
+} // namespace
+
+void tst_LocalHttpServer::fatesOfAReply_data()
+{
+    QTest::addColumn<CannedReply>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("failed");
+
+    CannedReply drop;
+    drop.fate = CannedReply::Drop;
+    CannedReply lateDrop = drop;
+    lateDrop.delayMs = 50;
+    QTest::newRow("answered after a delay")
+            << LocalHttpServer::delayed(LocalHttpServer::okReply(), 100) << 200 << false;
+    QTest::newRow("dropped") << drop << 0 << true;
+    QTest::newRow("dropped after a delay") << lateDrop << 0 << true;
+    QTest::newRow("redirected") << LocalHttpServer::redirect("/elsewhere.png") << 302 << false;
+}
+
+void tst_LocalHttpServer::fatesOfAReply()
+{
+    QFETCH(CannedReply, reply);
+    QFETCH(int, status);
+    QFETCH(bool, failed);
+
+    m_server->setReply(QStringLiteral("/x"), reply);
+    const Fetched result = fetch(m_server->baseUrl().resolved(QUrl(QStringLiteral("/x"))));
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.error != QNetworkReply::NoError, failed);
+    if (status == 302)
+        QCOMPARE(result.location, QByteArray("/elsewhere.png"));
+    QCOMPARE(m_server->inFlight(), 0);
+}
+
+void tst_LocalHttpServer::delayedReplyLetsOthersThrough()
+{
+    CannedReply hang;
+    hang.fate = CannedReply::Hang;
+    m_server->setReply(QStringLiteral("/hang"), hang);
+    m_server->setReply(QStringLiteral("/quick"), LocalHttpServer::okReply());
+
+    QNetworkAccessManager manager;
+    QNetworkReply *hung = manager.get(
+            QNetworkRequest(m_server->baseUrl().resolved(QUrl(QStringLiteral("/hang")))));
+    QSignalSpy hungFinished(hung, &QNetworkReply::finished);
+    QTRY_COMPARE(m_server->inFlight(QStringLiteral("/hang")), 1);
+
+    QCOMPARE(fetch(m_server->baseUrl().resolved(QUrl(QStringLiteral("/quick")))).status, 200);
+    QCOMPARE(hungFinished.count(), 0);
+
+    // The client tries an unanswered GET once more on a new connection:
+    // that one is dropped as well.
+    CannedReply drop;
+    drop.fate = CannedReply::Drop;
+    m_server->setReply(QStringLiteral("/hang"), drop);
+    m_server->dropHung();
+    QVERIFY(hungFinished.wait(5000));
+    QVERIFY(hung->error() != QNetworkReply::NoError);
+    QCOMPARE(m_server->inFlight(), 0);
+    delete hung;
+}
+
+void tst_LocalHttpServer::slowBodyArrivesInChunks()
+{
+    CannedReply slow;
+    slow.contentType = "application/octet-stream";
+    slow.body = QByteArray(4000, 'x');
+    slow.chunkBytes = 1000;
+    slow.chunkIntervalMs = 30;
+    m_server->setReply(QStringLiteral("/file.bin"), slow);
+
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(
+            QNetworkRequest(m_server->baseUrl().resolved(QUrl(QStringLiteral("/file.bin")))));
+    // readyRead, not downloadProgress, which the client throttles.
+    QSignalSpy arrived(reply, &QNetworkReply::readyRead);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(reply->readAll(), slow.body);
+    QVERIFY(arrived.count() >= 3);
+    delete reply;
+}
+
+void tst_LocalHttpServer::countsRequestsInFlight()
+{
+    m_server->setReply(QStringLiteral("/slow"),
+                       LocalHttpServer::delayed(LocalHttpServer::okReply(), 150));
+    QNetworkAccessManager manager;
+    QList<QNetworkReply *> replies;
+    for (int i = 0; i < 4; ++i)
+        replies.append(manager.get(
+                QNetworkRequest(m_server->baseUrl().resolved(QUrl(QStringLiteral("/slow"))))));
+    QTRY_COMPARE(m_server->inFlight(QStringLiteral("/slow")), 4);
+    QTRY_COMPARE(m_server->inFlight(QStringLiteral("/slow")), 0);
+    QCOMPARE(m_server->peakInFlight(QStringLiteral("/slow")), 4);
+    QCOMPARE(m_server->peakInFlight(QStringLiteral("/other")), 0);
+    qDeleteAll(replies);
+
+    m_server->clearRequests();
+    QCOMPARE(m_server->peakInFlight(QStringLiteral("/slow")), 0);
+}
+
+void tst_LocalHttpServer::servesFromItsOwnThread()
+{
+    LocalHttpServer threaded;
+    QVERIFY(threaded.startInThread());
+    std::atomic<QThread *> servingThread { nullptr };
+    threaded.setHandler(QStringLiteral("/a"), [&servingThread](const RecordedRequest &) {
+        servingThread = QThread::currentThread();
+        CannedReply reply;
+        reply.body = "{}";
+        return reply;
+    });
+    QSignalSpy received(&threaded, &LocalHttpServer::requestReceived);
+
+    QNetworkAccessManager manager;
+    QNetworkReply *reply
+            = manager.get(QNetworkRequest(threaded.baseUrl().resolved(QUrl(QStringLiteral("/a")))));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    delete reply;
+
+    QVERIFY(servingThread.load() != nullptr);
+    QVERIFY(servingThread.load() != QThread::currentThread());
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(threaded.requestsFor(QStringLiteral("/a")).size(), 1);
 }
 
 ORV_TEST_MAIN(tst_LocalHttpServer)
