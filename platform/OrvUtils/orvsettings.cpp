@@ -1,6 +1,7 @@
 #include "orvsettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <map>
@@ -86,6 +87,20 @@ QVariant OrvSettings::getBackgroundConfig(const QString &key, const QVariant &de
 void OrvSettings::setBackgroundConfig(const QString &key, const QVariant &value)
 {
     m_settings->setValue(kBackgroundGroup + QLatin1Char('/') + key, value);
+}
+
+QString OrvSettings::getSaveAsFilesPath() const
+{
+    const QString saved = getSetting(QStringLiteral("saveAsFilesPath")).toString();
+    if (saved.isEmpty())
+        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QFileInfo info(saved);
+    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
+void OrvSettings::setSaveAsFilesPath(const QString &path)
+{
+    setSetting(QStringLiteral("saveAsFilesPath"), path);
 }
 
 void OrvSettings::sync()

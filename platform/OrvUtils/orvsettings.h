@@ -30,6 +30,12 @@ public:
                                  const QVariant &defaultValue = QVariant()) const;
     void setBackgroundConfig(const QString &key, const QVariant &value);
 
+    // Where the user last saved a file through a save-as dialog: the folder
+    // of the path given to setSaveAsFilesPath (a folder or a file in it),
+    // the pictures folder before the first save.
+    QString getSaveAsFilesPath() const;
+    void setSaveAsFilesPath(const QString &path);
+
     QString userKey() const { return m_userKey; }
     // Writes pending changes to disk.
     void sync();

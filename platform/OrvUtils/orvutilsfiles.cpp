@@ -1,7 +1,9 @@
 #include "orvutilsfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtDebug>
 
 namespace OrvUtils {
@@ -19,6 +21,24 @@ bool deleteFiles(const std::vector<QString> &files)
         }
     }
     return allGone;
+}
+
+bool folderIsWriteable(const QString &filePath, QString &errorText)
+{
+    const QFileInfo file(filePath);
+    const QDir folder = file.absoluteDir();
+    bool writable = !filePath.isEmpty() && folder.exists() && !file.isDir();
+    if (writable && file.exists())
+        writable = file.isWritable();
+    if (writable) {
+        // Permission bits do not tell about read-only mounts or access
+        // lists: a file actually made there does.
+        QTemporaryFile probe(folder.filePath(QStringLiteral(".orv-write-probe-XXXXXX")));
+        writable = probe.open();
+    }
+    if (!writable)
+        errorText = qtTrId("ID_FolderIsNotWriteable").arg(QDir::toNativeSeparators(folder.path()));
+    return writable;
 }
 
 } // namespace OrvUtils

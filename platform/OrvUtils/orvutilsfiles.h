@@ -10,4 +10,9 @@ namespace OrvUtils {
 // when any file is still there afterwards.
 bool deleteFiles(const std::vector<QString> &files);
 
+// Whether a file can be written at filePath: its folder exists and takes
+// new files, and an existing file of that name may be replaced. When not,
+// errorText gets a sentence for the user.
+bool folderIsWriteable(const QString &filePath, QString &errorText);
+
 } // namespace OrvUtils

@@ -35,5 +35,9 @@
         <source>The school settings could not be read (%1).</source>
         <translation>The school settings could not be read (%1).</translation>
     </message>
+    <message id="ID_FolderIsNotWriteable">
+        <source>Files cannot be saved in %1. Choose another folder.</source>
+        <translation>Files cannot be saved in %1. Choose another folder.</translation>
+    </message>
 </context>
 </TS>

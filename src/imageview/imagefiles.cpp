@@ -1,0 +1,66 @@
+#include "imageview/imagefiles_p.h"
+
+#include "imageview/imageviewlogging_p.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace ImageFiles {
+
+bool replaceWithCopy(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (source.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+        qCWarning(lcImageView).noquote() << "cannot read" << source << in.errorString();
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCWarning(lcImageView).noquote() << "cannot write" << target << out.errorString();
+        return false;
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        if (out.write(chunk) != chunk.size())
+            break;
+    }
+    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError) {
+        qCWarning(lcImageView).noquote()
+                << "copy to" << target << "failed:" << in.errorString() << out.errorString();
+        return false;
+    }
+    if (!out.commit()) {
+        qCWarning(lcImageView).noquote() << "cannot write" << target << out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool replaceWithImage(const QImage &image, const QString &target, int quality)
+{
+    const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
+    QSaveFile out(target);
+    if (image.isNull() || format.isEmpty() || !out.open(QIODevice::WriteOnly)) {
+        qCWarning(lcImageView).noquote()
+                << "cannot write the picture to" << target << out.errorString();
+        return false;
+    }
+    QImageWriter writer(&out, format);
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        qCWarning(lcImageView).noquote() << "cannot encode" << target << writer.errorString();
+        return false;
+    }
+    if (!out.commit()) {
+        qCWarning(lcImageView).noquote() << "cannot write" << target << out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace ImageFiles
