@@ -5,10 +5,14 @@
 #include "orvutilstext.h"
 #include "schoolchartmanager.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <tuple>
+
+Q_LOGGING_CATEGORY(lcSearchIndex, "orv.searchengine")
 
 using OrvEngine::OrvSearchInfoData;
 
@@ -341,23 +345,33 @@ void SearchIndex::readSchoolChart()
                 m_employees.push_back(std::move(entry));
             }
         };
-        std::function<void(quint64)> walk = [&](quint64 parentId) {
+        // The path from the top (0) down: a department met again on it
+        // (a loop in the server's chart, or one without an id) is left out.
+        std::vector<quint64> path { 0 };
+        std::function<void()> walk = [&]() {
             SchoolChart::DepartmentInfos departments
-                    = chart->getDepartmentInfos(schoolId, parentId);
+                    = chart->getDepartmentInfos(schoolId, path.back());
             std::stable_sort(departments.begin(), departments.end(),
                              [](const SchoolChart::DepartmentInfoPtr &a,
                                 const SchoolChart::DepartmentInfoPtr &b) {
                                  return a && b && a->sortNum < b->sortNum;
                              });
             for (const SchoolChart::DepartmentInfoPtr &department : departments) {
-                if (!department || department->id == parentId)
+                if (!department)
                     continue;
+                if (std::find(path.begin(), path.end(), department->id) != path.end()) {
+                    qCWarning(lcSearchIndex) << "school" << schoolId << "department"
+                                             << department->id << "is its own ancestor; left out";
+                    continue;
+                }
                 addEmployees(department->id, department->name);
-                walk(department->id);
+                path.push_back(department->id);
+                walk();
+                path.pop_back();
             }
         };
         addEmployees(0, QString());
-        walk(0);
+        walk();
     }
     m_laidOut = false;
 }

@@ -178,9 +178,12 @@ private:
 
     void clearOtherSchoolZoom(const std::vector<std::shared_ptr<SchoolChart::SchoolInfo>> &schools);
     void clearOtherCompanyZoom(const std::vector<std::shared_ptr<Org::SchoolInfo>> &organisations);
-    void insertSchoolDepts(quint64 currentUid, quint64 schoolId, quint64 departmentId,
+    // path runs from the chart's top (0) to the department whose rows go
+    // under parent; the walks keep it to refuse a department met again on
+    // its own path.
+    void insertSchoolDepts(quint64 currentUid, quint64 schoolId, std::vector<quint64> &path,
                            const QModelIndex &parent);
-    void insertDepts(quint64 currentUid, quint64 orgId, quint64 departmentId,
+    void insertDepts(quint64 currentUid, quint64 orgId, std::vector<quint64> &path,
                      const QModelIndex &parent);
 
     // These hide QAbstractItemModel's own: resets nest (the first build

@@ -11,7 +11,9 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 using OrvEngine::ClusterID;
 
@@ -27,6 +29,19 @@ ClusterID chartValue(quint64 id)
 quint64 currentUid()
 {
     return OrvEngine::CoreEngine::instance()->currentUid();
+}
+
+// A department whose id is already on the path from the chart's top (0)
+// down to it would make the walk go round for ever: a chart's data comes
+// from the server and may hold such a loop, or a department without an id.
+bool loopsBack(const std::vector<quint64> &path, quint64 departmentId, quint64 chartId,
+               const char *chart)
+{
+    if (std::find(path.begin(), path.end(), departmentId) == path.end())
+        return false;
+    qCWarning(lcContacts) << chart << chartId << "department" << departmentId
+                          << "is its own ancestor; left out";
+    return true;
 }
 
 } // namespace
@@ -49,7 +64,8 @@ void ContactsTreeModel::onSchoolChartSyncComplete()
             itemAt(row)->setName(school->name);
             itemAt(row)->removeChild();
         }
-        insertSchoolDepts(me, school->id, 0, row);
+        std::vector<quint64> path { 0 };
+        insertSchoolDepts(me, school->id, path, row);
     }
 
     // Emptying the school rows took their class groups too. Once both
@@ -120,7 +136,8 @@ void ContactsTreeModel::onAllOrgSyncComplete()
             itemAt(row)->setName(organisation->name);
             itemAt(row)->removeChild();
         }
-        insertDepts(me, organisation->id, 0, row);
+        std::vector<quint64> path { 0 };
+        insertDepts(me, organisation->id, path, row);
     }
     sortTree();
     endResetModel();
@@ -143,7 +160,8 @@ void ContactsTreeModel::onSchoolSyncComplete(qulonglong sid)
             itemAt(row)->setName(organisation->name);
             itemAt(row)->removeChild();
         }
-        insertDepts(me, sid, 0, row);
+        std::vector<quint64> path { 0 };
+        insertDepts(me, sid, path, row);
         itemAt(row)->sort();
         endResetModel();
     } else if (row.isValid()) {
@@ -188,8 +206,9 @@ void ContactsTreeModel::clearOtherCompanyZoom(
 }
 
 void ContactsTreeModel::insertSchoolDepts(quint64 currentUid, quint64 schoolId,
-                                          quint64 departmentId, const QModelIndex &parent)
+                                          std::vector<quint64> &path, const QModelIndex &parent)
 {
+    const quint64 departmentId = path.back();
     auto *chart = SchoolChartManager::instance();
     auto *contacts = OrvEngine::ContactsEngine::instance();
     for (const SchoolChart::EmployeeInfoPtr &employee :
@@ -211,20 +230,23 @@ void ContactsTreeModel::insertSchoolDepts(quint64 currentUid, quint64 schoolId,
     }
     for (const SchoolChart::DepartmentInfoPtr &department :
          chart->getDepartmentInfos(schoolId, departmentId)) {
-        if (!department)
+        if (!department || loopsBack(path, department->id, schoolId, "school"))
             continue;
         const QModelIndex row
                 = addNoUpdate(ContactsTreeItem::SchoolDeptZoom, chartValue(department->id),
                               department->name, parent, 0);
         itemAt(row)->setSortNum(department->sortNum);
         itemAt(row)->setSchoolId(schoolId);
-        insertSchoolDepts(currentUid, schoolId, department->id, row);
+        path.push_back(department->id);
+        insertSchoolDepts(currentUid, schoolId, path, row);
+        path.pop_back();
     }
 }
 
-void ContactsTreeModel::insertDepts(quint64 currentUid, quint64 orgId, quint64 departmentId,
+void ContactsTreeModel::insertDepts(quint64 currentUid, quint64 orgId, std::vector<quint64> &path,
                                     const QModelIndex &parent)
 {
+    const quint64 departmentId = path.back();
     auto *chart = OrgChartManager::instance();
     for (const Org::EmployeeInfoPtr &employee : chart->getEmployeeInfos(orgId, departmentId)) {
         if (!employee)
@@ -237,13 +259,15 @@ void ContactsTreeModel::insertDepts(quint64 currentUid, quint64 orgId, quint64 d
     }
     for (const Org::DepartmentInfoPtr &department :
          chart->getDepartmentInfos(orgId, departmentId)) {
-        if (!department)
+        if (!department || loopsBack(path, department->id, orgId, "organisation"))
             continue;
         const QModelIndex row
                 = addNoUpdate(ContactsTreeItem::CompanyDeptZoom, chartValue(department->id),
                               department->name, parent, 0);
         itemAt(row)->setSortNum(department->sortNum);
-        insertDepts(currentUid, orgId, department->id, row);
+        path.push_back(department->id);
+        insertDepts(currentUid, orgId, path, row);
+        path.pop_back();
     }
 }
 

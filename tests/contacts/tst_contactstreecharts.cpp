@@ -9,6 +9,7 @@
 #include "schoolchartmanager.h"
 
 #include <QAbstractItemModelTester>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void classMembers();
     void laterSchoolSyncKeepsClassGroups();
     void memberChanges();
+    void departmentLoopsAreLeftOut_data();
+    void departmentLoopsAreLeftOut();
 
 private:
     ContactsTreeModel *build(const QByteArray &json);
@@ -429,6 +432,67 @@ void tst_ContactsTreeCharts::memberChanges()
     emit contacts->addClusterMember(ClusterID(451, 0), { 100 });
     QCOMPARE(reset.count(), 3);
     QVERIFY(!schoolDump(model, 500).contains(QStringLiteral("Class B")));
+}
+
+void tst_ContactsTreeCharts::departmentLoopsAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("sync");
+    QTest::addColumn<QString>("tree");
+
+    // A department without an id reads as 0, the id the walk starts from.
+    QTest::newRow("school department without an id") << QByteArray(
+            R"({"schoolChart":{"schools":[{"id":1,"name":"S","departments":[{"name":"no id"}]}]}})")
+                                                     << "school"
+                                                     << "school:S";
+    QTest::newRow("organisation department without an id") << QByteArray(
+            R"({"orgChart":{"organisations":[{"id":1,"name":"O","departments":[{"name":"x"}]}]}})")
+                                                           << "org"
+                                                           << "org:O";
+    // 5 holds 0, the top, again.
+    QTest::newRow("back to the top")
+            << QByteArray(R"({"schoolChart":{"schools":[{"id":1,"name":"S","departments":[
+                    {"id":5,"name":"Five","employees":[{"uid":7,"name":"Eve"}],"departments":[{"id":0,"name":"Top"}]}]}]}})")
+            << "school"
+            << "school:S[dept:Five[staff:Eve]]";
+    // 5 holds 6, which holds 5: the second 5 is left out, the rest stays.
+    QTest::newRow("a loop of two")
+            << QByteArray(R"({"schoolChart":{"schools":[{"id":1,"name":"S","departments":[
+                    {"id":5,"name":"Five","departments":[{"id":6,"name":"Six","employees":[{"uid":7,"name":"Eve"}],
+                     "departments":[{"id":5,"name":"Five again"}]}]}]}]}})")
+            << "school"
+            << "school:S[dept:Five[dept:Six[staff:Eve]]]";
+    QTest::newRow("an organisation's loop of two")
+            << QByteArray(R"({"orgChart":{"organisations":[{"id":1,"name":"O","departments":[
+                    {"id":5,"name":"Five","departments":[{"id":6,"name":"Six","departments":[{"id":5,"name":"again"}]}]}]}]}})")
+            << "org"
+            << "org:O[odept:Five[odept:Six]]";
+    // A department under two parents is on neither's path twice: no loop.
+    QTest::newRow("one department under two parents")
+            << QByteArray(R"({"schoolChart":{"schools":[{"id":1,"name":"S","departments":[
+                    {"id":5,"name":"A","departments":[{"id":8,"name":"C"}]},
+                    {"id":6,"name":"B","departments":[{"id":8,"name":"C"}]}]}]}})")
+            << "school"
+            << "school:S[dept:A[dept:C] dept:B[dept:C]]";
+}
+
+void tst_ContactsTreeCharts::departmentLoopsAreLeftOut()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, sync);
+    QFETCH(QString, tree);
+
+    ContactsTreeModel *model = build(json);
+    if (sync == QLatin1String("school")) {
+        if (QTest::currentDataTag() != QByteArray("one department under two parents"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("own ancestor")));
+        emit SchoolChartManager::instance()->syncComplete();
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("own ancestor")));
+        QVERIFY(QMetaObject::invokeMethod(model, "onAllOrgSyncComplete"));
+    }
+    QVERIFY2(ContactsTreeText::dump(model).contains(tree),
+             qPrintable(ContactsTreeText::dump(model)));
 }
 
 ORV_TEST_MAIN(tst_ContactsTreeCharts)

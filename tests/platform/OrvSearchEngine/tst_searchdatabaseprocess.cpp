@@ -1,5 +1,7 @@
 #include "orvtest.h"
 
+#include <QRegularExpression>
+
 #include "searchtreetext.h"
 
 #include "contactsengine.h"
@@ -112,6 +114,8 @@ private Q_SLOTS:
     void typingOnGivesWhatAFreshSearchGives();
     void announcedChangesGiveWhatAFreshIndexGives();
     void scriptedResults();
+    void departmentLoopsAreLeftOut_data();
+    void departmentLoopsAreLeftOut();
 };
 
 void tst_SearchDataBaseProcess::recordKeysAndResults()
@@ -638,6 +642,34 @@ void tst_SearchDataBaseProcess::announcedChangesGiveWhatAFreshIndexGives()
     SchoolChartManager::instance()->addEmployee(50001, 0, employee);
     emit SchoolChartManager::instance()->syncComplete();
     QVERIFY(same());
+}
+
+void tst_SearchDataBaseProcess::departmentLoopsAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("eves");
+
+    // 5 holds 0, the top, again; then 5 holds 6, which holds 5.
+    QTest::newRow("back to the top")
+            << QByteArray(R"({"schoolChart":{"schools":[{"id":1,"departments":[
+            {"id":5,"name":"Five","employees":[{"uid":7,"name":"Eve"}],"departments":[{"id":0}]}]}]}})")
+            << 1;
+    QTest::newRow("a loop of two")
+            << QByteArray(R"({"schoolChart":{"schools":[{"id":1,"departments":[
+            {"id":5,"name":"Five","departments":[{"id":6,"name":"Six","employees":[{"uid":7,"name":"Eve"}],
+             "departments":[{"id":5}]}]}]}]}})")
+            << 1;
+}
+
+void tst_SearchDataBaseProcess::departmentLoopsAreLeftOut()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, eves);
+    DataSetLoader::load(DataSetLoader::parse(json));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("own ancestor")));
+    QMap<quint64, int> counts;
+    SearchDataBaseProcess::getInstance()->getEmployeeCount(QStringLiteral("Eve"), counts);
+    QCOMPARE(counts.value(1), eves);
 }
 
 ORV_TEST_MAIN(tst_SearchDataBaseProcess)
