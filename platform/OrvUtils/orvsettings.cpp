@@ -24,6 +24,39 @@ Registry &registry()
 const QString kUserGroup = QStringLiteral("user");
 const QString kBackgroundGroup = QStringLiteral("background");
 
+bool isBareNameCharacter(QChar c, bool first)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_')
+            || c == QLatin1Char('-') || (!first && c == QLatin1Char('.'));
+}
+
+// The file of a user key's store, always directly inside the settings
+// folder: a key such as "1001" is its own name; any other key (a separator,
+// "..", a leading dot, anything outside [A-Za-z0-9_.-]) is percent-encoded
+// whole, dots included, so it can neither climb out of the folder nor take
+// the name of a bare key (those never hold '%').
+QString storeBaseName(const QString &userKey)
+{
+    if (userKey.isEmpty())
+        return QStringLiteral("current");
+    bool bare = true;
+    for (int i = 0; i < userKey.size() && bare; ++i)
+        bare = isBareNameCharacter(userKey.at(i), i == 0);
+    if (bare)
+        return userKey;
+    QString encoded;
+    for (const char byte : userKey.toUtf8()) {
+        const QChar c = QLatin1Char(byte);
+        if (c != QLatin1Char('.') && isBareNameCharacter(c, false) && byte > 0)
+            encoded += c;
+        else
+            encoded += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return encoded;
+}
+
 } // namespace
 
 OrvSettings *OrvSettings::instance(const QString &userKey)
@@ -35,9 +68,8 @@ OrvSettings *OrvSettings::instance(const QString &userKey)
 
     const QString dir = storageDirectory();
     QDir().mkpath(dir);
-    const QString name = userKey.isEmpty() ? QStringLiteral("current") : userKey;
-    std::unique_ptr<OrvSettings> store(
-            new OrvSettings(userKey, QDir(dir).filePath(name + QStringLiteral(".ini"))));
+    std::unique_ptr<OrvSettings> store(new OrvSettings(
+            userKey, QDir(dir).filePath(storeBaseName(userKey) + QStringLiteral(".ini"))));
     return r.stores.emplace(userKey, std::move(store)).first->second.get();
 }
 

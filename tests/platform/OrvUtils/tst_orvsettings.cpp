@@ -2,6 +2,7 @@
 #include "orvtest.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 class tst_OrvSettings : public QObject
@@ -14,6 +15,8 @@ private Q_SLOTS:
     void roundTripsThroughDisk();
     void userKeysAreSeparateStores();
     void backgroundConfigIsApartFromSettings();
+    void everyKeyStaysInsideTheFolder_data();
+    void everyKeyStaysInsideTheFolder();
 };
 
 void tst_OrvSettings::roundTripsThroughDisk_data()
@@ -62,6 +65,50 @@ void tst_OrvSettings::backgroundConfigIsApartFromSettings()
              false);
     QCOMPARE(settings->getSetting(QStringLiteral("UseNewPrepareLessonPackage"), true).toBool(),
              true);
+}
+
+void tst_OrvSettings::everyKeyStaysInsideTheFolder_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("fileName");
+
+    QTest::newRow("a user id") << QStringLiteral("1001") << QStringLiteral("1001.ini");
+    QTest::newRow("the logged-in user") << QString() << QStringLiteral("current.ini");
+    QTest::newRow("climbs out") << QStringLiteral("../../escaped-settings")
+                                << QStringLiteral("%2E%2E%2F%2E%2E%2Fescaped-settings.ini");
+    QTest::newRow("absolute") << QStringLiteral("/tmp/x") << QStringLiteral("%2Ftmp%2Fx.ini");
+    QTest::newRow("backslash") << QStringLiteral("..\\x") << QStringLiteral("%2E%2E%5Cx.ini");
+    QTest::newRow("dot dot alone") << QStringLiteral("..") << QStringLiteral("%2E%2E.ini");
+    QTest::newRow("hidden") << QStringLiteral(".x") << QStringLiteral("%2Ex.ini");
+    QTest::newRow("looks encoded") << QStringLiteral("%2E") << QStringLiteral("%252E.ini");
+    QTest::newRow("non-latin") << QStringLiteral("é") << QStringLiteral("%C3%A9.ini");
+}
+
+void tst_OrvSettings::everyKeyStaysInsideTheFolder()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, fileName);
+
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("a/b/settings"));
+    OrvSettings::setStorageDirectory(folder);
+    OrvSettings *store = OrvSettings::instance(key);
+    store->setSetting(QStringLiteral("k"), 7);
+    store->sync();
+
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList { fileName });
+    // Nothing landed anywhere else under the temporary root.
+    QStringList elsewhere;
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).absolutePath() != QDir(folder).absolutePath())
+            elsewhere.append(path);
+    }
+    QCOMPARE(elsewhere, QStringList());
+
+    OrvSettings::setStorageDirectory(folder);
+    QCOMPARE(OrvSettings::instance(key)->getSetting(QStringLiteral("k")).toInt(), 7);
 }
 
 ORV_TEST_MAIN(tst_OrvSettings)
