@@ -61,9 +61,12 @@ void highlight(QPainter *painter, const QRect &rect, const QString &positions,
     if (!painter || text.isEmpty() || rect.isEmpty())
         return;
 
+    // What lies beyond the bound is cut off by the eliding anyway.
+    const int bound = OrvUtilsHelper::shownPrefixBound(width);
     // One line: breaks become blanks of the same length, so positions keep
     // their characters.
-    QString shown = text;
+    QString shown
+            = elideMode == Qt::ElideRight && text.size() > bound ? text.left(bound + 1) : text;
     for (QChar &c : shown) {
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
             || c == QChar::ParagraphSeparator)
@@ -107,15 +110,17 @@ QString displayEmail(const QString &email, bool mask)
 {
     if (!mask)
         return email;
-    QString shown = email;
-    const int at = email.indexOf(QLatin1Char('@'));
+    // Counted in characters, not UTF-16 units: a star in place of half a
+    // surrogate pair would leave the other half to draw as garbage.
+    QVector<uint> characters = email.toUcs4();
+    const int at = characters.indexOf(uint('@'));
     const int from = std::max(0, at - 2);
-    const int to = std::min(int(shown.size()), at + 3);
+    const int to = std::min(int(characters.size()), at + 3);
     for (int i = from; i < to; ++i) {
         if (i != at)
-            shown[i] = QLatin1Char('*');
+            characters[i] = uint('*');
     }
-    return shown;
+    return QString::fromUcs4(characters.constData(), characters.size());
 }
 
 void escapeHtmlTag(QString &text, bool lineBreaks)

@@ -9,6 +9,7 @@
 
 #include "clustermemberkey.h"
 #include "orvtrack.h"
+#include "orvutilshelper.h"
 #include "orvutilshighlight.h"
 
 #include <QEvent>
@@ -76,6 +77,56 @@ void trimPositions(QVector<MatchPair> &pairs, int lo, int hi)
     }
 }
 
+// Unit offsets, in text, of the surrogate pairs among its characters
+// (code points) [first, last), which masking turns into one '*' each.
+QVector<int> maskedPairs(const QString &text, int first, int last)
+{
+    QVector<int> found;
+    int character = 0;
+    for (int unit = 0; unit < text.size() && character < last; ++character) {
+        const bool pair = text.at(unit).isHighSurrogate() && unit + 1 < text.size()
+                && text.at(unit + 1).isLowSurrogate();
+        if (pair && character >= first)
+            found.append(unit);
+        unit += pair ? 2 : 1;
+    }
+    return found;
+}
+
+// Where a unit offset of the text lands once those pairs are single
+// units; an offset between the halves of a pair lands on its star.
+int shiftedOffset(int offset, const QVector<int> &pairs)
+{
+    int shift = 0;
+    for (const int pair : pairs) {
+        if (pair < offset)
+            ++shift;
+    }
+    return offset - shift;
+}
+
+void shiftPositions(QVector<MatchPair> &matches, const QVector<int> &pairs)
+{
+    if (pairs.isEmpty())
+        return;
+    for (MatchPair &match : matches) {
+        match.start = shiftedOffset(match.start, pairs);
+        match.end = shiftedOffset(match.end, pairs);
+    }
+}
+
+// Units taken by the first count characters of text.
+int unitsOf(const QString &text, int count)
+{
+    int unit = 0;
+    for (int character = 0; character < count && unit < text.size(); ++character) {
+        const bool pair = text.at(unit).isHighSurrogate() && unit + 1 < text.size()
+                && text.at(unit + 1).isLowSurrogate();
+        unit += pair ? 2 : 1;
+    }
+    return unit;
+}
+
 QString rewritten(const QVector<MatchPair> &pairs)
 {
     return pairs.isEmpty() ? QStringLiteral(";") : writePositions(pairs);
@@ -98,9 +149,17 @@ QString ContactsSearchDelegate::processTelphoneString(const QString &text) const
             result += close;
             at += close.size();
         } else {
+            // A surrogate pair is one character: masked whole, or kept whole.
+            const int units = text.at(at).isHighSurrogate() && at + 1 < text.size()
+                            && text.at(at + 1).isLowSurrogate()
+                    ? 2
+                    : 1;
             ++shown;
-            result += shown >= 4 && shown <= 7 ? QChar(QLatin1Char('*')) : text.at(at);
-            ++at;
+            if (shown >= 4 && shown <= 7)
+                result += QLatin1Char('*');
+            else
+                result += text.midRef(at, units);
+            at += units;
         }
     }
     return result;
@@ -109,17 +168,24 @@ QString ContactsSearchDelegate::processTelphoneString(const QString &text) const
 void ContactsSearchDelegate::processTelphoneString(QString &telephone, QString &positions) const
 {
     QVector<MatchPair> pairs = parsePositions(positions);
+    // The fourth to the seventh character are masked.
+    shiftPositions(pairs, maskedPairs(telephone, 3, 7));
+    const int zone = unitsOf(telephone, 3);
     telephone = processTelphoneString(telephone);
-    trimPositions(pairs, 2, 7);
+    trimPositions(pairs, zone - 1, zone + 4);
     positions = rewritten(pairs);
 }
 
 void ContactsSearchDelegate::processEmailString(QString &email, QString &positions) const
 {
     QVector<MatchPair> pairs = parsePositions(positions);
-    const int at = email.indexOf(QLatin1Char('@'));
+    // Two characters either side of the '@' are masked.
+    const int atUnit = email.indexOf(QLatin1Char('@'));
+    const int at = atUnit < 0 ? -1 : email.leftRef(atUnit).toUcs4().size();
+    shiftPositions(pairs, maskedPairs(email, qMax(0, at - 2), at + 3));
     email = OrvUtils::displayEmail(email, true);
-    trimPositions(pairs, at - 3, at + 3);
+    const int shownAt = email.indexOf(QLatin1Char('@'));
+    trimPositions(pairs, shownAt - 3, shownAt + 3);
     positions = rewritten(pairs);
 }
 
@@ -163,7 +229,7 @@ QString ContactsSearchDelegate::setHighLight(const QString &text, int width, int
     QFont font;
     font.setPixelSize(pixelSize);
     // Escaped after eliding, so the ellipsis never cuts an entity.
-    QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    QString shown = OrvUtilsHelper::limitString(QFontMetrics(font), text, width, Qt::ElideRight);
     OrvUtils::escapeHtmlTag(shown, false);
     return QStringLiteral("<span style='font-size:%1px; color:#009265;'>%2</span>")
             .arg(pixelSize)
@@ -176,10 +242,9 @@ void ContactsSearchDelegate::processHtmlElidedText(QPainter *painter, const QRec
     if (!painter || plain.isEmpty())
         return;
     const QFontMetrics metrics(painter->font());
-    if (metrics.horizontalAdvance(plain) <= rect.width())
-        return;
-    const QString elided = metrics.elidedText(plain, Qt::ElideRight, rect.width());
-    if (elided.isEmpty())
+    const QString elided
+            = OrvUtilsHelper::limitString(metrics, plain, rect.width(), Qt::ElideRight);
+    if (elided == plain || elided.isEmpty())
         return;
     const QString ellipsis = elided.right(1);
     const QString kept = elided.left(elided.size() - 1);

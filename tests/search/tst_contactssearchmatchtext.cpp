@@ -21,6 +21,8 @@ private Q_SLOTS:
     void maskTelephone();
     void telephonePositions_data();
     void telephonePositions();
+    void emojiTelephonePositions_data();
+    void emojiTelephonePositions();
     void emailPositions_data();
     void emailPositions();
     void memberText_data();
@@ -59,6 +61,16 @@ void tst_ContactsSearchMatchText::maskTelephone_data()
                            << "";
     QTest::newRow("a broken tag") << "<span"
                                   << "<sp**";
+    // A character outside the basic plane counts once and is masked whole.
+    QTest::newRow("emoji in the zone") << "139😀2345678"
+                                       << "139****5678";
+    QTest::newRow("emoji before the zone") << "1😀912345678"
+                                           << "1😀9****5678";
+    QTest::newRow("emoji after the zone") << "1391234😀678"
+                                          << "139****😀678";
+    QTest::newRow("a lone half") << QStringLiteral("139") + QChar(0xd83d)
+                    + QStringLiteral("2345678")
+                                 << "139****5678";
 }
 
 void tst_ContactsSearchMatchText::maskTelephone()
@@ -100,6 +112,41 @@ void tst_ContactsSearchMatchText::telephonePositions_data()
                                  << "0,1;";
     QTest::newRow("three fields") << "8,10,12;"
                                   << "8,10;";
+}
+
+void tst_ContactsSearchMatchText::emojiTelephonePositions_data()
+{
+    QTest::addColumn<QString>("telephone");
+    QTest::addColumn<QString>("positions");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("trimmed");
+
+    // The emoji takes units 3 and 4 and becomes one star: what follows
+    // moves one unit left, and the zone is still the four stars.
+    QTest::newRow("in the zone, match after it") << "139😀2345678"
+                                                 << "0,3;9,12;"
+                                                 << "139****5678"
+                                                 << "0,3;8,11;";
+    QTest::newRow("in the zone, match into it") << "139😀2345678"
+                                                << "1,6;"
+                                                << "139****5678"
+                                                << "1,3;";
+    // Before the zone it stays two units, and so does the zone's start.
+    QTest::newRow("before the zone") << "1😀912345678"
+                                     << "0,3;8,12;"
+                                     << "1😀9****5678"
+                                     << "0,3;8,12;";
+}
+
+void tst_ContactsSearchMatchText::emojiTelephonePositions()
+{
+    QFETCH(QString, telephone);
+    QFETCH(QString, positions);
+    QFETCH(QString, shown);
+    QFETCH(QString, trimmed);
+    m_delegate.processTelphoneString(telephone, positions);
+    QCOMPARE(telephone, shown);
+    QCOMPARE(positions, trimmed);
 }
 
 void tst_ContactsSearchMatchText::telephonePositions()
@@ -145,6 +192,11 @@ void tst_ContactsSearchMatchText::emailPositions_data()
                           << "a,b;7,9"
                           << "jo**@**ample.com"
                           << "7,9;";
+    // The emoji (units 0 and 1) becomes one star, so "@" moves from 3 to 2.
+    QTest::newRow("emoji in the zone") << "😀a@x.com"
+                                       << "0,3;6,9;"
+                                       << "**@**com"
+                                       << "5,8;";
 }
 
 void tst_ContactsSearchMatchText::emailPositions()
