@@ -8,6 +8,7 @@
 #include "clusterid.h"
 #include "contactsengine.h"
 #include "imageop.h"
+#include "orvutilshelper.h"
 #include "orvutilshighlight.h"
 #include "schoolchartmanager.h"
 
@@ -311,7 +312,9 @@ void ContactsSearchDelegate::paintAssistantSearchInfo(QPainter *painter,
     const QString courseName = data.getSrcCourseName();
     drawTextLine(painter, line, true, courseName, data.getSearchCourseNamePostionString());
     // The tag follows the whole name, even where the line elided it.
-    const int advance = QFontMetrics(primaryFont).horizontalAdvance(courseName);
+    const int advance = QFontMetrics(primaryFont)
+                                .horizontalAdvance(courseName.left(
+                                        OrvUtilsHelper::shownPrefixBound(line.width())));
 
     painter->save();
     painter->setBrush(QColor(0, 146, 101, 25));

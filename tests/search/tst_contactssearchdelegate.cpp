@@ -120,6 +120,8 @@ class tst_ContactsSearchDelegate : public QObject
 
 private Q_SLOTS:
     void init();
+    void hugeNamesDrawAsTheirShownPart_data();
+    void hugeNamesDrawAsTheirShownPart();
     void cleanup();
 
     void sizeHint_data();
@@ -147,6 +149,8 @@ private:
     // The row with that label in SearchListText::dump; a test that asks
     // for a row the model does not have fails.
     QModelIndex row(const QString &label);
+    QImage renderedWithName(const QString &recordPattern, const QString &label,
+                            const QString &name);
     bool m_missingRow = false;
 
     std::unique_ptr<ContactsSearchModel> m_model;
@@ -584,6 +588,41 @@ void tst_ContactsSearchDelegate::assistantTag()
     QVERIFY(fullTagLeft > 200);
     QVERIFY(highlighted(narrow, 0, 64).isEmpty());
     OrvEngine::ContactsEngine::instance()->setChineseLocale(false);
+}
+
+QImage tst_ContactsSearchDelegate::renderedWithName(const QString &recordPattern,
+                                                    const QString &label, const QString &name)
+{
+    SearchRowFixture::search(*m_model, recordPattern.arg(name));
+    return render(*m_delegate, row(label), QStyle::State_MouseOver);
+}
+
+// Names come from outside and can be megabytes long; a row draws only what
+// its line can show, and draws it as it would a name of that length.
+void tst_ContactsSearchDelegate::hugeNamesDrawAsTheirShownPart_data()
+{
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("friend") << "friend#201{cid=301 user=%1 name@0,3;}"
+                            << "friend#201";
+    QTest::newRow("staff") << "staff#301{sid=2 uid=301 user=%1 depts=Maths staff@0,3;}"
+                           << "staff#301";
+    QTest::newRow("course") << "assistant#5{cid=5 course=%1 course@0,3;}"
+                            << "assistant#5";
+}
+
+void tst_ContactsSearchDelegate::hugeNamesDrawAsTheirShownPart()
+{
+    QFETCH(QString, records);
+    QFETCH(QString, label);
+
+    const QString name = QStringLiteral("Wolfgang").repeated(131072); // 1 MiB of text
+    const QImage huge = renderedWithName(records, label, name);
+    // Far wider than any row, yet short enough to measure whole.
+    const QImage wide = renderedWithName(records, label, name.left(3000));
+    QCOMPARE(huge, wide);
+    QVERIFY(wide != renderedWithName(records, label, QStringLiteral("Wolfgang")));
 }
 
 // A school with no count shows 0, as if its count were set to 0.

@@ -42,8 +42,8 @@ Runs expectedRuns(const QString &text, const QString &ranges)
     Runs runs;
     for (const QString &item : ranges.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList bounds = item.split(QLatin1Char('-'));
-        runs << PaintTest::textColumns(testFont(), text, bounds.at(0).toInt(),
-                                       bounds.at(1).toInt(), 0);
+        runs << PaintTest::textColumns(testFont(), text, bounds.at(0).toInt(), bounds.at(1).toInt(),
+                                       0);
     }
     return runs;
 }
@@ -71,6 +71,8 @@ private Q_SLOTS:
     void escapeHtmlTag_data();
     void escapeHtmlTag();
     void limitString();
+    void limitStringOfLongText_data();
+    void limitStringOfLongText();
 };
 
 // Position strings come from outside; what does not parse is skipped and
@@ -135,8 +137,8 @@ void tst_OrvUtilsHighlight::markupIsDrawnLiterally()
     QCOMPARE(drawn, plain);
 
     // And a match inside the markup lands on its characters.
-    const QString difference = PaintTest::compareRuns(highlighted(draw(text, "0,3;")),
-                                                      expectedRuns(text, "0-3"));
+    const QString difference
+            = PaintTest::compareRuns(highlighted(draw(text, "0,3;")), expectedRuns(text, "0-3"));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -166,13 +168,14 @@ void tst_OrvUtilsHighlight::elidedTextNeverHighlightsTheEllipsis()
     const QImage image = draw(text, QStringLiteral("0,2;20,37;"), 0, width);
     const QString elided = QFontMetrics(testFont()).elidedText(text, Qt::ElideRight, width);
     QVERIFY(elided.endsWith(QChar(0x2026)));
-    const QString difference = PaintTest::compareRuns(highlighted(image), expectedRuns(text, "0-2"));
+    const QString difference
+            = PaintTest::compareRuns(highlighted(image), expectedRuns(text, "0-2"));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY(PaintTest::columnRuns(image, image.rect(), PaintTest::isInk).last().second < width);
 
     // Drawn whole when asked not to elide, cut off at the rect's side.
-    const QImage whole = draw(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"), QString(), 0, width,
-                              Qt::ElideNone);
+    const QImage whole
+            = draw(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"), QString(), 0, width, Qt::ElideNone);
     const int lastInk = PaintTest::columnRuns(whole, whole.rect(), PaintTest::isInk).last().second;
     QVERIFY(lastInk < width);
     QVERIFY(lastInk >= width - 3);
@@ -181,9 +184,9 @@ void tst_OrvUtilsHighlight::elidedTextNeverHighlightsTheEllipsis()
 void tst_OrvUtilsHighlight::lineBreaksKeepPositions()
 {
     const QString text = QStringLiteral("12\n34");
-    const QString difference = PaintTest::compareRuns(
-            highlighted(draw(text, QStringLiteral("3,5;"))),
-            expectedRuns(QStringLiteral("12 34"), QStringLiteral("3-5")));
+    const QString difference
+            = PaintTest::compareRuns(highlighted(draw(text, QStringLiteral("3,5;"))),
+                                     expectedRuns(QStringLiteral("12 34"), QStringLiteral("3-5")));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -200,6 +203,10 @@ void tst_OrvUtilsHighlight::displayEmail_data()
     QTest::newRow("two @") << "ab@cd@ef" << true << "**@**@ef";
     QTest::newRow("empty") << "" << true << "";
     QTest::newRow("not masked") << "john@example.com" << false << "john@example.com";
+    // A character outside the basic plane is one star, never half of one.
+    QTest::newRow("emoji in the zone") << "😀a@x.com" << true << "**@**com";
+    QTest::newRow("emoji after the zone") << "ab@cd😀" << true << "**@**😀";
+    QTest::newRow("emoji before the zone") << "😀abc@de" << true << "😀a**@**";
 }
 
 void tst_OrvUtilsHighlight::displayEmail()
@@ -207,8 +214,19 @@ void tst_OrvUtilsHighlight::displayEmail()
     QFETCH(QString, email);
     QFETCH(bool, mask);
     QFETCH(QString, shown);
-    QCOMPARE(OrvUtils::displayEmail(email, mask), shown);
-    QCOMPARE(shown.size(), email.size());
+    const QString masked = OrvUtils::displayEmail(email, mask);
+    QCOMPARE(masked, shown);
+    for (int i = 0; i < masked.size(); ++i) {
+        const QChar c = masked.at(i);
+        QVERIFY2(!c.isLowSurrogate() || (i > 0 && masked.at(i - 1).isHighSurrogate()),
+                 "half a surrogate pair");
+        QVERIFY2(!c.isHighSurrogate()
+                         || (i + 1 < masked.size() && masked.at(i + 1).isLowSurrogate()),
+                 "half a surrogate pair");
+    }
+    // Text of the basic plane keeps its length.
+    if (email.toUcs4().size() == email.size())
+        QCOMPARE(shown.size(), email.size());
 }
 
 void tst_OrvUtilsHighlight::escapeHtmlTag_data()
@@ -246,6 +264,37 @@ void tst_OrvUtilsHighlight::limitString()
     const QString middle = OrvUtilsHelper::limitString(metrics, text, 80, Qt::ElideMiddle);
     QVERIFY(middle.startsWith(QLatin1Char('A')) && middle.endsWith(QLatin1Char('a')));
     QCOMPARE(OrvUtilsHelper::limitString(metrics, text, 80, Qt::ElideNone), text);
+
+    // A megabyte of characters that take no room: still cut, and marked so.
+    const QString invisible = QString(1 << 20, QChar(0x200B));
+    const QString cut = OrvUtilsHelper::limitString(metrics, invisible, 80, Qt::ElideRight);
+    QVERIFY(cut.size() < 1000);
+    QVERIFY(cut.endsWith(QChar(0x2026)));
+}
+
+void tst_OrvUtilsHighlight::limitStringOfLongText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+
+    const QString words = QStringLiteral("Annabel Lee of the Kingdom by the Sea ").repeated(500);
+    QTest::newRow("right") << words << int(Qt::ElideRight);
+    QTest::newRow("left") << words << int(Qt::ElideLeft);
+    QTest::newRow("middle") << words << int(Qt::ElideMiddle);
+    QTest::newRow("emoji") << QStringLiteral("😀").repeated(5000) << int(Qt::ElideRight);
+}
+
+// Only the part a line can show is measured, with the result the whole
+// text gives.
+void tst_OrvUtilsHighlight::limitStringOfLongText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    const QFontMetrics metrics(testFont());
+    const auto elide = Qt::TextElideMode(mode);
+    const QString shown = OrvUtilsHelper::limitString(metrics, text, 120, elide);
+    QCOMPARE(shown, metrics.elidedText(text, elide, 120));
+    QVERIFY(metrics.horizontalAdvance(shown) <= 120);
 }
 
 ORV_TEST_MAIN(tst_OrvUtilsHighlight)
