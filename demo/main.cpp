@@ -51,10 +51,15 @@ int main(int argc, char *argv[])
     if (!server.start())
         return 1;
     OrvHttpManager::setBaseUrl(server.baseUrl());
-    SampleData::load(SampleData::read(parser.value(data)), &server);
+    QString dataError;
+    const QJsonObject sample = SampleData::read(parser.value(data), &dataError);
+    if (dataError.isEmpty())
+        SampleData::load(sample, &server, &dataError);
 
     DemoHost host(&server);
     host.show();
+    if (!dataError.isEmpty())
+        host.log(QStringLiteral("The data set was not loaded: %1").arg(dataError));
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);

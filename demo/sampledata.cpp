@@ -4,32 +4,38 @@
 #include "localhttpserver.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcDemo, "orv.demo")
 
 namespace SampleData {
 
-QJsonObject read(const QString &fileName)
+QJsonObject read(const QString &fileName, QString *errorString)
 {
     QFile file(fileName.isEmpty() ? QStringLiteral(":/demo/data/sample.json") : fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcDemo) << "cannot open sample data" << file.fileName();
-        return {};
+    QString error;
+    QJsonObject data;
+    if (!file.open(QIODevice::ReadOnly))
+        error = QStringLiteral("cannot open %1: %2").arg(file.fileName(), file.errorString());
+    else
+        data = DataSetLoader::parse(file.readAll(), &error);
+    if (!error.isEmpty()) {
+        qCWarning(lcDemo).noquote() << "sample data:" << error;
+        if (errorString)
+            *errorString = error;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
-        qCWarning(lcDemo) << "sample data" << file.fileName() << error.errorString();
-    return doc.object();
+    return data;
 }
 
-void load(const QJsonObject &data, LocalHttpServer *server)
+bool load(const QJsonObject &data, LocalHttpServer *server, QString *errorString)
 {
-    DataSetLoader::load(data);
+    if (!DataSetLoader::load(data, errorString)) {
+        DataSetLoader::clear();
+        return false;
+    }
     if (server)
         server->loadReplies(data.value(QStringLiteral("server")).toObject());
+    return true;
 }
 
 } // namespace SampleData

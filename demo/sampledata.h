@@ -10,7 +10,9 @@ class LocalHttpServer;
 // the "server" replies.
 namespace SampleData {
 
-QJsonObject read(const QString &fileName = QString());
-void load(const QJsonObject &data, LocalHttpServer *server);
+// Both leave in errorString why a data set cannot be read or loaded; a
+// data set that fails to load leaves the engines empty.
+QJsonObject read(const QString &fileName = QString(), QString *errorString = nullptr);
+bool load(const QJsonObject &data, LocalHttpServer *server, QString *errorString = nullptr);
 
 } // namespace SampleData

@@ -13,54 +13,151 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLoggingCategory>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcDataSet, "orv.dataset")
 
 namespace {
 
-quint64 idOf(const QJsonValue &value)
+using Steps = std::vector<std::function<void()>>;
+
+// Reads the numbers of one data set. A number that is negative, fractional
+// or out of range for its field (or a value that is no number at all) is
+// an error naming the field and the record; the first one ends the load
+// before anything reaches the engines.
+class Reader
 {
-    if (value.isString())
-        return value.toString().toULongLong();
-    return quint64(value.toDouble());
+public:
+    bool failed() const { return !m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    // Ids may be JSON numbers or strings of digits; a missing one is 0.
+    quint64 id(const QJsonObject &object, const char *field, const QString &record)
+    {
+        return id(object.value(QLatin1String(field)), field, record);
+    }
+    quint64 id(const QJsonValue &value, const char *field, const QString &record)
+    {
+        if (value.isString()) {
+            bool ok = false;
+            const quint64 id = value.toString().toULongLong(&ok);
+            if (!ok)
+                fail(field, record, QStringLiteral("\"%1\"").arg(value.toString()),
+                     QStringLiteral("is no id"));
+            return ok ? id : 0;
+        }
+        return whole<quint64>(value, field, record, 0);
+    }
+    quint32 uint32(const QJsonObject &object, const char *field, const QString &record)
+    {
+        return whole<quint32>(object.value(QLatin1String(field)), field, record, 0);
+    }
+    quint16 uint16(const QJsonObject &object, const char *field, const QString &record)
+    {
+        return whole<quint16>(object.value(QLatin1String(field)), field, record, 0);
+    }
+    quint8 uint8(const QJsonObject &object, const char *field, const QString &record)
+    {
+        return whole<quint8>(object.value(QLatin1String(field)), field, record, 0);
+    }
+    int integer(const QJsonObject &object, const char *field, const QString &record,
+                int missing = 0)
+    {
+        return whole<int>(object.value(QLatin1String(field)), field, record, missing);
+    }
+
+private:
+    template<typename T>
+    T whole(const QJsonValue &value, const char *field, const QString &record, T missing)
+    {
+        if (value.isUndefined() || value.isNull())
+            return missing;
+        if (!value.isDouble()) {
+            fail(field, record,
+                 QString::fromUtf8(
+                         QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact))
+                         .mid(1)
+                         .chopped(1),
+                 QStringLiteral("is no number"));
+            return missing;
+        }
+        const double number = value.toDouble();
+        // The upper bound as a double is the first value past the range
+        // (2^64 for quint64), which a double holds exactly.
+        const double pastMax = double(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+        if (std::floor(number) != number || number < double(std::numeric_limits<T>::min())
+            || number >= pastMax) {
+            fail(field, record, QString::number(number, 'g', 17),
+                 QStringLiteral("is not a whole number from %1 to %2")
+                         .arg(std::numeric_limits<T>::min())
+                         .arg(std::numeric_limits<T>::max()));
+            return missing;
+        }
+        return T(number);
+    }
+
+    void fail(const char *field, const QString &record, const QString &value, const QString &why)
+    {
+        if (failed())
+            return;
+        m_error = QStringLiteral("%1: %2 %3 %4").arg(record, QLatin1String(field), value, why);
+    }
+
+    QString m_error;
+};
+
+QString at(const QString &list, int index)
+{
+    return QStringLiteral("%1[%2]").arg(list).arg(index);
 }
 
-OrvEngine::ClusterID clusterIdOf(const QJsonObject &object, const char *idKey = "id")
+OrvEngine::ClusterID clusterIdOf(Reader &reader, const QJsonObject &object, const QString &record,
+                                 const char *idKey = "id")
 {
-    return OrvEngine::ClusterID(idOf(object.value(QLatin1String(idKey))),
-                                object.value(QLatin1String("type")).toInt());
+    return OrvEngine::ClusterID(reader.id(object, idKey, record),
+                                reader.integer(object, "type", record));
 }
 
-void loadUsers(const QJsonArray &users)
+void loadUsers(Reader &reader, const QJsonArray &users, Steps &steps)
 {
     auto *contacts = OrvEngine::ContactsEngine::instance();
-    for (const QJsonValue &value : users) {
-        const QJsonObject object = value.toObject();
+    for (int i = 0; i < users.size(); ++i) {
+        const QJsonObject object = users.at(i).toObject();
+        const QString record = at(QStringLiteral("users"), i);
         auto user = std::make_shared<OrvEngine::UserInfo>(
-                idOf(object.value(QLatin1String("uid"))),
+                reader.id(object, "uid", record),
                 object.value(QLatin1String("nickname")).toString());
         user->setDisplayName(object.value(QLatin1String("displayName")).toString());
         QString telephone = object.value(QLatin1String("telephone")).toString();
         if (object.value(QLatin1String("cancelled")).toBool())
             telephone = OrvUtils::accountCancellationTelephone(telephone);
         user->setTelephone(telephone);
-        contacts->setUser(user);
-        if (object.value(QLatin1String("telephoneSearchBlocked")).toBool())
-            contacts->setTelephoneSearchBlocked(user->uid(), true);
+        const bool blocked = object.value(QLatin1String("telephoneSearchBlocked")).toBool();
+        steps.push_back([contacts, user, blocked] {
+            contacts->setUser(user);
+            if (blocked)
+                contacts->setTelephoneSearchBlocked(user->uid(), true);
+        });
     }
 }
 
-OrvEngine::ClusterMemberInfoPtr memberOf(const QJsonValue &value)
+OrvEngine::ClusterMemberInfoPtr memberOf(Reader &reader, const QJsonValue &value,
+                                         const QString &record)
 {
     if (!value.isObject())
-        return std::make_shared<OrvEngine::ClusterMemberInfo>(idOf(value));
+        return std::make_shared<OrvEngine::ClusterMemberInfo>(reader.id(value, "uid", record));
     const QJsonObject object = value.toObject();
     auto member = std::make_shared<OrvEngine::ClusterMemberInfo>(
-            idOf(object.value(QLatin1String("uid"))),
-            object.value(QLatin1String("nickname")).toString());
+            reader.id(object, "uid", record), object.value(QLatin1String("nickname")).toString());
     member->setTelephone(object.value(QLatin1String("telephone")).toString());
-    member->setLessonIdentity(object.value(QLatin1String("lessonIdentity")).toInt());
-    member->setMemberStatus(object.value(QLatin1String("memberStatus")).toInt());
+    member->setLessonIdentity(reader.integer(object, "lessonIdentity", record));
+    member->setMemberStatus(reader.integer(object, "memberStatus", record));
     member->setValid(object.value(QLatin1String("valid")).toBool(true));
     return member;
 }
@@ -77,150 +174,244 @@ void setUserConfig(OrvEngine::ClusterInfo &cluster, const QJsonObject &object)
     cluster.setUserConfig(config);
 }
 
-void loadFriends(const QJsonArray &friends, quint64 me)
+void loadFriends(Reader &reader, const QJsonArray &friends, quint64 me, Steps &steps)
 {
     auto *contacts = OrvEngine::ContactsEngine::instance();
-    for (const QJsonValue &value : friends) {
-        const QJsonObject object = value.toObject();
+    for (int i = 0; i < friends.size(); ++i) {
+        const QJsonObject object = friends.at(i).toObject();
+        const QString record = at(QStringLiteral("friends"), i);
         auto cluster = std::make_shared<OrvEngine::ClusterInfo>(OrvEngine::ClusterID(
-                idOf(object.value(QLatin1String("cluster"))), OrvEngine::ClusterTypeUser));
+                reader.id(object, "cluster", record), OrvEngine::ClusterTypeUser));
         cluster->setFriendly(object.value(QLatin1String("friendly")).toBool(true));
         cluster->setMembers({ std::make_shared<OrvEngine::ClusterMemberInfo>(me),
                               std::make_shared<OrvEngine::ClusterMemberInfo>(
-                                      idOf(object.value(QLatin1String("uid")))) });
+                                      reader.id(object, "uid", record)) });
         setUserConfig(*cluster, object);
-        contacts->setCluster(cluster);
+        steps.push_back([contacts, cluster] { contacts->setCluster(cluster); });
     }
 }
 
-void loadClusters(const QJsonArray &clusters)
+void loadClusters(Reader &reader, const QJsonArray &clusters, Steps &steps)
 {
     auto *contacts = OrvEngine::ContactsEngine::instance();
-    for (const QJsonValue &value : clusters) {
-        const QJsonObject object = value.toObject();
+    for (int i = 0; i < clusters.size(); ++i) {
+        const QJsonObject object = clusters.at(i).toObject();
+        const QString record = at(QStringLiteral("clusters"), i);
         auto cluster = std::make_shared<OrvEngine::ClusterInfo>(
-                clusterIdOf(object), object.value(QLatin1String("name")).toString());
-        cluster->setSchoolId(idOf(object.value(QLatin1String("schoolId"))));
-        cluster->setCourseType(object.value(QLatin1String("courseType")).toInt());
-        cluster->setOwnerUID(idOf(object.value(QLatin1String("owner"))));
+                clusterIdOf(reader, object, record),
+                object.value(QLatin1String("name")).toString());
+        cluster->setSchoolId(reader.id(object, "schoolId", record));
+        cluster->setCourseType(reader.integer(object, "courseType", record));
+        cluster->setOwnerUID(reader.id(object, "owner", record));
         cluster->setAlive(object.value(QLatin1String("alive")).toBool(true));
         cluster->setFriendly(object.value(QLatin1String("friendly")).toBool(true));
         OrvEngine::ClusterMemberInfos members;
-        for (const QJsonValue &member : object.value(QLatin1String("members")).toArray())
-            members.push_back(memberOf(member));
+        const QJsonArray list = object.value(QLatin1String("members")).toArray();
+        for (int m = 0; m < list.size(); ++m)
+            members.push_back(
+                    memberOf(reader, list.at(m), at(record + QStringLiteral(".members"), m)));
         cluster->setMembers(members);
         setUserConfig(*cluster, object);
-        contacts->setCluster(cluster);
+        steps.push_back([contacts, cluster] { contacts->setCluster(cluster); });
     }
 }
 
 template<typename Manager, typename Department, typename Employee>
-void loadDepartment(Manager *chart, quint64 schoolId, quint64 departmentId,
-                    const QJsonObject &object)
+void loadDepartment(Reader &reader, Manager *chart, quint64 schoolId, quint64 departmentId,
+                    const QJsonObject &object, const QString &record, Steps &steps)
 {
-    for (const QJsonValue &value : object.value(QLatin1String("employees")).toArray()) {
-        const QJsonObject e = value.toObject();
+    const QJsonArray employees = object.value(QLatin1String("employees")).toArray();
+    for (int i = 0; i < employees.size(); ++i) {
+        const QJsonObject e = employees.at(i).toObject();
         auto employee = std::make_shared<Employee>();
-        employee->uid = idOf(e.value(QLatin1String("uid")));
+        employee->uid = reader.id(e, "uid", at(record + QStringLiteral(".employees"), i));
         employee->name = e.value(QLatin1String("name")).toString();
         employee->telephone = e.value(QLatin1String("telephone")).toString();
-        chart->addEmployee(schoolId, departmentId, employee);
+        steps.push_back([chart, schoolId, departmentId, employee] {
+            chart->addEmployee(schoolId, departmentId, employee);
+        });
     }
-    for (const QJsonValue &value : object.value(QLatin1String("departments")).toArray()) {
-        const QJsonObject d = value.toObject();
+    const QJsonArray departments = object.value(QLatin1String("departments")).toArray();
+    for (int i = 0; i < departments.size(); ++i) {
+        const QJsonObject d = departments.at(i).toObject();
+        const QString inner = at(record + QStringLiteral(".departments"), i);
         auto department = std::make_shared<Department>();
-        department->id = idOf(d.value(QLatin1String("id")));
+        department->id = reader.id(d, "id", inner);
         department->name = d.value(QLatin1String("name")).toString();
-        department->sortNum = d.value(QLatin1String("sort")).toInt();
-        chart->addDepartment(schoolId, departmentId, department);
-        loadDepartment<Manager, Department, Employee>(chart, schoolId, department->id, d);
+        department->sortNum = reader.integer(d, "sort", inner);
+        steps.push_back([chart, schoolId, departmentId, department] {
+            chart->addDepartment(schoolId, departmentId, department);
+        });
+        loadDepartment<Manager, Department, Employee>(reader, chart, schoolId, department->id, d,
+                                                      inner, steps);
     }
 }
 
 template<typename Manager, typename School, typename Department, typename Employee>
-void loadChart(Manager *chart, const QJsonArray &schools)
+void loadChart(Reader &reader, Manager *chart, const QJsonArray &schools, const QString &list,
+               Steps &steps)
 {
-    for (const QJsonValue &value : schools) {
-        const QJsonObject object = value.toObject();
+    for (int i = 0; i < schools.size(); ++i) {
+        const QJsonObject object = schools.at(i).toObject();
+        const QString record = at(list, i);
         auto school = std::make_shared<School>();
-        school->id = idOf(object.value(QLatin1String("id")));
+        school->id = reader.id(object, "id", record);
         school->name = object.value(QLatin1String("name")).toString();
-        chart->addSchool(school);
-        loadDepartment<Manager, Department, Employee>(chart, school->id, 0, object);
+        steps.push_back([chart, school] { chart->addSchool(school); });
+        loadDepartment<Manager, Department, Employee>(reader, chart, school->id, 0, object, record,
+                                                      steps);
     }
 }
 
-OrvEngine::CourseEngine::Lessons lessonsOf(const QJsonArray &lessons, quint64 schoolId,
-                                           quint64 courseId)
+OrvEngine::CourseEngine::Lessons lessonsOf(Reader &reader, const QJsonArray &lessons,
+                                           quint64 schoolId, quint64 courseId, const QString &list)
 {
-    OrvEngine::CourseEngine::Lessons list;
-    for (const QJsonValue &value : lessons) {
-        const QJsonObject object = value.toObject();
+    OrvEngine::CourseEngine::Lessons result;
+    for (int i = 0; i < lessons.size(); ++i) {
+        const QJsonObject object = lessons.at(i).toObject();
+        const QString record = at(list, i);
         auto lesson = OrvEngine::SnapshotLessonPtr::create();
         lesson->schoolId = schoolId;
         lesson->courseId = courseId;
-        lesson->lessonId = idOf(object.value(QLatin1String("lessonId")));
+        lesson->lessonId = reader.id(object, "lessonId", record);
         lesson->name = object.value(QLatin1String("name")).toString();
-        lesson->lessonType = quint16(object.value(QLatin1String("lessonType")).toInt());
-        lesson->state = quint8(object.value(QLatin1String("state")).toInt());
-        lesson->status = quint32(object.value(QLatin1String("status")).toInt());
-        list.append(lesson);
+        lesson->lessonType = reader.uint16(object, "lessonType", record);
+        lesson->state = reader.uint8(object, "state", record);
+        lesson->status = reader.uint32(object, "status", record);
+        result.append(lesson);
     }
-    return list;
+    return result;
 }
 
-void loadCourses(const QJsonObject &data)
+void loadCourses(Reader &reader, const QJsonObject &data, Steps &steps)
 {
     auto *courses = OrvEngine::CourseEngine::instance();
-    for (const QJsonValue &value : data.value(QLatin1String("courses")).toArray()) {
-        const QJsonObject object = value.toObject();
+    const QJsonArray courseList = data.value(QLatin1String("courses")).toArray();
+    for (int i = 0; i < courseList.size(); ++i) {
+        const QJsonObject object = courseList.at(i).toObject();
+        const QString record = at(QStringLiteral("courses"), i);
         auto course = OrvEngine::SnapshotCoursePtr::create();
-        course->schoolId = idOf(object.value(QLatin1String("schoolId")));
-        course->courseId = idOf(object.value(QLatin1String("courseId")));
+        course->schoolId = reader.id(object, "schoolId", record);
+        course->courseId = reader.id(object, "courseId", record);
         course->name = object.value(QLatin1String("name")).toString();
-        course->courseType = quint16(object.value(QLatin1String("courseType")).toInt());
-        course->status = quint32(object.value(QLatin1String("status")).toInt());
-        if (object.value(QLatin1String("lessonCourse")).toBool())
-            courses->addLessonCourseSnapshot(course);
-        else
-            courses->addCourseSnapshot(course);
-        courses->setSnapshotLessons(
-                course->schoolId, course->courseId,
-                lessonsOf(object.value(QLatin1String("snapshotLessons")).toArray(),
-                          course->schoolId, course->courseId));
-        courses->setCourseLessons(course->schoolId, course->courseId,
-                                  lessonsOf(object.value(QLatin1String("lessons")).toArray(),
-                                            course->schoolId, course->courseId));
+        course->courseType = reader.uint16(object, "courseType", record);
+        course->status = reader.uint32(object, "status", record);
+        const bool lessonCourse = object.value(QLatin1String("lessonCourse")).toBool();
+        const auto snapshotLessons = lessonsOf(
+                reader, object.value(QLatin1String("snapshotLessons")).toArray(), course->schoolId,
+                course->courseId, record + QStringLiteral(".snapshotLessons"));
+        const auto lessons = lessonsOf(reader, object.value(QLatin1String("lessons")).toArray(),
+                                       course->schoolId, course->courseId,
+                                       record + QStringLiteral(".lessons"));
+        steps.push_back([courses, course, lessonCourse, snapshotLessons, lessons] {
+            if (lessonCourse)
+                courses->addLessonCourseSnapshot(course);
+            else
+                courses->addCourseSnapshot(course);
+            courses->setSnapshotLessons(course->schoolId, course->courseId, snapshotLessons);
+            courses->setCourseLessons(course->schoolId, course->courseId, lessons);
+        });
     }
-    for (const QJsonValue &value : data.value(QLatin1String("schools")).toArray()) {
-        const QJsonObject object = value.toObject();
+    const QJsonArray schools = data.value(QLatin1String("schools")).toArray();
+    for (int i = 0; i < schools.size(); ++i) {
+        const QJsonObject object = schools.at(i).toObject();
+        const QString record = at(QStringLiteral("schools"), i);
         auto school = OrvEngine::SchoolInfoPtr::create();
-        school->schoolId = idOf(object.value(QLatin1String("schoolId")));
+        school->schoolId = reader.id(object, "schoolId", record);
         school->name = object.value(QLatin1String("name")).toString();
-        school->serviceType = object.value(QLatin1String("serviceType")).toInt();
-        courses->setSchoolInfo(school);
+        school->serviceType = reader.integer(object, "serviceType", record);
+        steps.push_back([courses, school] { courses->setSchoolInfo(school); });
     }
-    for (const QJsonValue &value : data.value(QLatin1String("classLessons")).toArray()) {
-        const QJsonObject object = value.toObject();
+    const QJsonArray classLessons = data.value(QLatin1String("classLessons")).toArray();
+    for (int i = 0; i < classLessons.size(); ++i) {
+        const QJsonObject object = classLessons.at(i).toObject();
+        const QString record = at(QStringLiteral("classLessons"), i);
         auto lesson = OrvEngine::ClassLessonInfoPtr::create();
-        lesson->classId = idOf(object.value(QLatin1String("classId")));
-        lesson->courseId = idOf(object.value(QLatin1String("courseId")));
-        lesson->lessonId = idOf(object.value(QLatin1String("lessonId")));
-        lesson->lessonIdentity = object.value(QLatin1String("lessonIdentity")).toInt();
-        courses->setClassLesson(lesson);
+        lesson->classId = reader.id(object, "classId", record);
+        lesson->courseId = reader.id(object, "courseId", record);
+        lesson->lessonId = reader.id(object, "lessonId", record);
+        lesson->lessonIdentity = reader.integer(object, "lessonIdentity", record);
+        steps.push_back([courses, lesson] { courses->setClassLesson(lesson); });
     }
 }
 
-void loadSessions(const QJsonArray &sessions)
+void loadSessions(Reader &reader, const QJsonArray &sessions, Steps &steps)
 {
     auto *chats = OrvEngine::ChatEngine::instance();
-    for (const QJsonValue &value : sessions) {
-        const QJsonObject object = value.toObject();
+    for (int i = 0; i < sessions.size(); ++i) {
+        const QJsonObject object = sessions.at(i).toObject();
+        const QString record = at(QStringLiteral("sessions"), i);
         auto session = std::make_shared<OrvEngine::Session>();
-        session->clusterID = clusterIdOf(object);
-        session->msgTime = quint32(object.value(QLatin1String("msgTime")).toDouble());
-        chats->setSession(session);
+        session->clusterID = clusterIdOf(reader, object, record);
+        session->msgTime = reader.uint32(object, "msgTime", record);
+        steps.push_back([chats, session] { chats->setSession(session); });
     }
+}
+
+// Reads the whole data set into steps that fill the engines, run only
+// once every number was found fitting; me is the current user unless the
+// data set names one.
+bool stage(const QJsonObject &data, quint64 me, Steps &steps, QString *errorString)
+{
+    const auto has = [&data](const char *key) { return data.contains(QLatin1String(key)); };
+    auto *core = OrvEngine::CoreEngine::instance();
+    Reader reader;
+    if (has("currentUser")) {
+        const QJsonObject user = data.value(QLatin1String("currentUser")).toObject();
+        me = reader.id(user, "uid", QStringLiteral("currentUser"));
+        const QString nickname = user.value(QLatin1String("nickname")).toString();
+        steps.push_back([core, me, nickname] { core->setCurrentUser(me, nickname); });
+    }
+    const QJsonObject features = data.value(QLatin1String("features")).toObject();
+    steps.push_back([core, features] {
+        for (auto it = features.constBegin(); it != features.constEnd(); ++it)
+            core->setFeatureConfigValue(it.key(), it.value().toVariant());
+    });
+
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    if (has("chineseLocale")) {
+        const bool chinese = data.value(QLatin1String("chineseLocale")).toBool();
+        steps.push_back([contacts, chinese] { contacts->setChineseLocale(chinese); });
+    }
+    loadUsers(reader, data.value(QLatin1String("users")).toArray(), steps);
+    loadFriends(reader, data.value(QLatin1String("friends")).toArray(), me, steps);
+    loadClusters(reader, data.value(QLatin1String("clusters")).toArray(), steps);
+    loadSessions(reader, data.value(QLatin1String("sessions")).toArray(), steps);
+
+    const QJsonObject schoolChart = data.value(QLatin1String("schoolChart")).toObject();
+    loadChart<SchoolChartManager, SchoolChart::SchoolInfo, SchoolChart::DepartmentInfo,
+              SchoolChart::EmployeeInfo>(reader, SchoolChartManager::instance(),
+                                         schoolChart.value(QLatin1String("schools")).toArray(),
+                                         QStringLiteral("schoolChart.schools"), steps);
+    if (schoolChart.contains(QLatin1String("synced"))) {
+        const bool synced = schoolChart.value(QLatin1String("synced")).toBool();
+        steps.push_back(
+                [synced] { SchoolChartManager::instance()->setHasSendedSyncComplete(synced); });
+    }
+    loadChart<OrgChartManager, Org::SchoolInfo, Org::DepartmentInfo, Org::EmployeeInfo>(
+            reader, OrgChartManager::instance(),
+            data.value(QLatin1String("orgChart"))
+                    .toObject()
+                    .value(QLatin1String("organisations"))
+                    .toArray(),
+            QStringLiteral("orgChart.organisations"), steps);
+
+    loadCourses(reader, data, steps);
+    if (has("unreadNotices")) {
+        const int unread = reader.integer(data, "unreadNotices", QStringLiteral("the data set"));
+        steps.push_back(
+                [unread] { OrvEngine::NoticeEngine::instance()->setUnreadNoticeCount(unread); });
+    }
+
+    if (reader.failed()) {
+        qCWarning(lcDataSet).noquote() << "data set not loaded:" << reader.error();
+        if (errorString)
+            *errorString = reader.error();
+        return false;
+    }
+    if (errorString)
+        errorString->clear();
+    return true;
 }
 
 } // namespace
@@ -237,51 +428,27 @@ void DataSetLoader::clear()
     SearchDataBaseProcess::getInstance()->invalidate();
 }
 
-void DataSetLoader::load(const QJsonObject &data)
+bool DataSetLoader::load(const QJsonObject &data, QString *errorString)
 {
+    // Read whole first, so a data set that fails leaves what was loaded
+    // before; once the engines are emptied, nobody is logged in.
+    Steps steps;
+    if (!stage(data, 0, steps, errorString))
+        return false;
     clear();
-    add(data);
+    for (const auto &step : steps)
+        step();
+    return true;
 }
 
-void DataSetLoader::add(const QJsonObject &data)
+bool DataSetLoader::add(const QJsonObject &data, QString *errorString)
 {
-    const auto has = [&data](const char *key) { return data.contains(QLatin1String(key)); };
-    auto *core = OrvEngine::CoreEngine::instance();
-    if (has("currentUser")) {
-        const QJsonObject user = data.value(QLatin1String("currentUser")).toObject();
-        core->setCurrentUser(idOf(user.value(QLatin1String("uid"))),
-                             user.value(QLatin1String("nickname")).toString());
-    }
-    const QJsonObject features = data.value(QLatin1String("features")).toObject();
-    for (auto it = features.constBegin(); it != features.constEnd(); ++it)
-        core->setFeatureConfigValue(it.key(), it.value().toVariant());
-
-    auto *contacts = OrvEngine::ContactsEngine::instance();
-    if (has("chineseLocale"))
-        contacts->setChineseLocale(data.value(QLatin1String("chineseLocale")).toBool());
-    loadUsers(data.value(QLatin1String("users")).toArray());
-    loadFriends(data.value(QLatin1String("friends")).toArray(), core->currentUid());
-    loadClusters(data.value(QLatin1String("clusters")).toArray());
-    loadSessions(data.value(QLatin1String("sessions")).toArray());
-
-    const QJsonObject schoolChart = data.value(QLatin1String("schoolChart")).toObject();
-    loadChart<SchoolChartManager, SchoolChart::SchoolInfo, SchoolChart::DepartmentInfo,
-              SchoolChart::EmployeeInfo>(SchoolChartManager::instance(),
-                                         schoolChart.value(QLatin1String("schools")).toArray());
-    if (schoolChart.contains(QLatin1String("synced")))
-        SchoolChartManager::instance()->setHasSendedSyncComplete(
-                schoolChart.value(QLatin1String("synced")).toBool());
-    loadChart<OrgChartManager, Org::SchoolInfo, Org::DepartmentInfo, Org::EmployeeInfo>(
-            OrgChartManager::instance(),
-            data.value(QLatin1String("orgChart"))
-                    .toObject()
-                    .value(QLatin1String("organisations"))
-                    .toArray());
-
-    loadCourses(data);
-    if (has("unreadNotices"))
-        OrvEngine::NoticeEngine::instance()->setUnreadNoticeCount(
-                data.value(QLatin1String("unreadNotices")).toInt());
+    Steps steps;
+    if (!stage(data, OrvEngine::CoreEngine::instance()->currentUid(), steps, errorString))
+        return false;
+    for (const auto &step : steps)
+        step();
+    return true;
 }
 
 QJsonObject DataSetLoader::parse(const QByteArray &json, QString *errorString)

@@ -34,14 +34,20 @@
 //   unreadNotices   int
 //
 // Nothing is announced: whoever loads emits the engines' signals.
+//
+// Numbers must fit their fields: a negative, fractional or too large id or
+// time, or a value that is no number where one belongs, fails the load with
+// a message that names the field and the record (for example
+// "sessions[0]: msgTime 10000000000 is not a whole number from 0 to
+// 4294967295"), and the engines keep what they held.
 class DataSetLoader
 {
 public:
-    static void load(const QJsonObject &data);
+    static bool load(const QJsonObject &data, QString *errorString = nullptr);
     // As load, but on top of what the engines hold: a record whose id they
     // know replaces theirs, and keys left out change nothing (so a test
     // can change the engines after the tree was built, then signal).
-    static void add(const QJsonObject &data);
+    static bool add(const QJsonObject &data, QString *errorString = nullptr);
     // Reads a JSON object from text; an empty object, and errorString
     // set, when it is not one.
     static QJsonObject parse(const QByteArray &json, QString *errorString = nullptr);

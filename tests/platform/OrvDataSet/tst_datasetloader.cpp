@@ -67,6 +67,9 @@ private Q_SLOTS:
     void telephones();
     void generatorIsRepeatable();
     void signalsCarryTheirLists();
+    void numbersOutOfTheirRange_data();
+    void numbersOutOfTheirRange();
+    void numbersAtTheEdgesOfTheirRange();
 };
 
 void tst_DataSetLoader::peopleAndChats()
@@ -288,6 +291,84 @@ void tst_DataSetLoader::signalsCarryTheirLists()
     emit AvatarManager::instance().clusterAvatarChanged({ ClusterID(4, 0) });
     QVERIFY(received.empty());
     QTRY_COMPARE(received, std::vector<ClusterID> { ClusterID(4, 0) });
+}
+
+void tst_DataSetLoader::numbersOutOfTheirRange_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("negative id") << QByteArray(R"({"users":[{"uid":-1}]})")
+                                 << "users[0]: uid -1 is not a whole number from 0 to "
+                                    "18446744073709551615";
+    QTest::newRow("id past 64 bits") << QByteArray(R"({"currentUser":{"uid":1e20}})")
+                                     << "currentUser: uid 1e+20 is not a whole number from 0 to "
+                                        "18446744073709551615";
+    QTest::newRow("fractional id") << QByteArray(R"({"clusters":[{"id":1.5}]})")
+                                   << "clusters[0]: id 1.5 is not a whole number from 0 to "
+                                      "18446744073709551615";
+    QTest::newRow("id text that is no number")
+            << QByteArray(R"({"friends":[{"cluster":"3x","uid":4}]})")
+            << "friends[0]: cluster \"3x\" is no id";
+    QTest::newRow("time past 32 bits") << QByteArray(R"({"sessions":[{"id":1,"msgTime":1e10}]})")
+                                       << "sessions[0]: msgTime 10000000000 is not a whole number "
+                                          "from 0 to 4294967295";
+    QTest::newRow("a member deep down")
+            << QByteArray(R"({"clusters":[{"id":1},{"id":2,"members":[5,{"uid":-7}]}]})")
+            << "clusters[1].members[1]: uid -7 is not a whole number from 0 to "
+               "18446744073709551615";
+    QTest::newRow("a department's employee") << QByteArray(
+            R"({"schoolChart":{"schools":[{"id":1,"departments":[{"id":2,"employees":[{"uid":0.5}]}]}]}})")
+                                             << "schoolChart.schools[0].departments[0].employees[0]"
+                                                ": uid 0.5 is not a whole "
+                                                "number from 0 to 18446744073709551615";
+    QTest::newRow("lesson state past 8 bits")
+            << QByteArray(R"({"courses":[{"courseId":1,"lessons":[{"lessonId":1,"state":256}]}]})")
+            << "courses[0].lessons[0]: state 256 is not a whole number from 0 to 255";
+    QTest::newRow("a type that is text") << QByteArray(R"({"sessions":[{"id":1,"type":"group"}]})")
+                                         << "sessions[0]: type \"group\" is no number";
+    QTest::newRow("sort past int") << QByteArray(
+            R"({"orgChart":{"organisations":[{"id":1,"departments":[{"id":2,"sort":3e9}]}]}})")
+                                   << "orgChart.organisations[0].departments[0]: sort 3000000000 "
+                                      "is "
+                                      "not a whole number from -2147483648 to 2147483647";
+}
+
+// A data set that fails names the field and the record, and nothing of it
+// is loaded: the engines keep the sample set that init loaded.
+void tst_DataSetLoader::numbersOutOfTheirRange()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+
+    for (const bool replace : { true, false }) {
+        QString message;
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("data set not loaded: ") + error));
+        const QJsonObject data = DataSetLoader::parse(json);
+        QVERIFY(!(replace ? DataSetLoader::load(data, &message)
+                          : DataSetLoader::add(data, &message)));
+        QCOMPARE(message, error);
+        QCOMPARE(OrvEngine::CoreEngine::instance()->currentUid(), quint64(100));
+        QCOMPARE(OrvEngine::ContactsEngine::instance()->allClusters().size(), size_t(3));
+        QCOMPARE(OrvEngine::ChatEngine::instance()->allSessions().size(), size_t(2));
+        QCOMPARE(SchoolChartManager::instance()->getSchoolInfos().size(), size_t(1));
+        QVERIFY(!OrvEngine::ContactsEngine::instance()->userInfoByUid(1, false));
+    }
+}
+
+void tst_DataSetLoader::numbersAtTheEdgesOfTheirRange()
+{
+    QString message = QStringLiteral("stale");
+    QVERIFY(DataSetLoader::load(
+            DataSetLoader::parse(R"({"currentUser":{"uid":"18446744073709551615"},
+        "users":[{"uid":0}], "sessions":[{"id":1,"msgTime":4294967295}],
+        "courses":[{"courseId":9007199254740992,"lessons":[{"lessonId":1,"state":255,"lessonType":65535}]}]})"),
+            &message));
+    QVERIFY(message.isEmpty());
+    QCOMPARE(OrvEngine::CoreEngine::instance()->currentUid(), quint64(18446744073709551615ull));
+    QCOMPARE(OrvEngine::ChatEngine::instance()->allSessions().front()->msgTime,
+             quint32(4294967295u));
 }
 
 ORV_TEST_MAIN(tst_DataSetLoader)
