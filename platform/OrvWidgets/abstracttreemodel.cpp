@@ -62,3 +62,24 @@ bool AbstractTreeModel::hasChildren(const QModelIndex &parent) const
 {
     return rowCount(parent) > 0;
 }
+
+QModelIndex AbstractTreeModel::appendItem(AbstractTreeItem *item, const QModelIndex &parent)
+{
+    AbstractTreeItem *parentItem = itemFromIndex(parent);
+    if (!item || !parentItem || item == parentItem)
+        return QModelIndex();
+    const int row = parentItem->childCount();
+    beginInsertRows(parent, row, row);
+    parentItem->appendChild(item);
+    endInsertRows();
+    return index(row, 0, parent);
+}
+
+void AbstractTreeModel::removeItem(const QModelIndex &index)
+{
+    if (!index.isValid() || index.model() != this)
+        return;
+    beginRemoveRows(index.parent(), index.row(), index.row());
+    delete itemFromIndex(index);
+    endRemoveRows();
+}

@@ -27,6 +27,12 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
 
+    // Takes item (out of any tree it was in) as the last child of parent,
+    // announced as one inserted row; returns its index.
+    QModelIndex appendItem(AbstractTreeItem *item, const QModelIndex &parent = QModelIndex());
+    // Deletes the row with its subtree, announced as one removed row.
+    void removeItem(const QModelIndex &index);
+
 private:
     AbstractTreeItem *m_root;
 };

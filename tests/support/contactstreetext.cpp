@@ -390,46 +390,19 @@ void reset()
     DataSetLoader::clear();
 }
 
-namespace {
-
-AbstractTreeItem *itemOf(ContactsTreeModel *model, const QModelIndex &index)
-{
-    return index.isValid() ? static_cast<AbstractTreeItem *>(index.internalPointer())
-                           : model->root();
-}
-
-// The model's own begin and end calls are protected; the signals they send
-// are what proxies and views act on.
-void announce(ContactsTreeModel *model, const char *signal, const QModelIndex &parent, int row)
-{
-    if (!QMetaObject::invokeMethod(model, signal, Qt::DirectConnection, Q_ARG(QModelIndex, parent),
-                                   Q_ARG(int, row), Q_ARG(int, row)))
-        QTest::qFail("no such model signal", __FILE__, __LINE__);
-}
-
-} // namespace
-
 QModelIndex appendRow(ContactsTreeModel *model, const QModelIndex &parent, int type,
                       const OrvEngine::ClusterID &value, const QString &name)
 {
-    AbstractTreeItem *parentItem = itemOf(model, parent);
-    const int row = parentItem->childCount();
-    announce(model, "rowsAboutToBeInserted", parent, row);
-    auto *item = new ContactsTreeItem(ContactsTreeItem::ItemType(type), value, parentItem);
+    auto *item = new ContactsTreeItem(ContactsTreeItem::ItemType(type), value);
     item->setName(name);
-    announce(model, "rowsInserted", parent, row);
-    return model->index(row, 0, parent);
+    return model->appendItem(item, parent);
 }
 
 void removeLastRow(ContactsTreeModel *model, const QModelIndex &parent)
 {
-    AbstractTreeItem *parentItem = itemOf(model, parent);
-    const int row = parentItem->childCount() - 1;
-    if (row < 0)
-        return;
-    announce(model, "rowsAboutToBeRemoved", parent, row);
-    delete parentItem->child(row);
-    announce(model, "rowsRemoved", parent, row);
+    const int row = model->rowCount(parent) - 1;
+    if (row >= 0)
+        model->removeItem(model->index(row, 0, parent));
 }
 
 } // namespace ContactsFixture
