@@ -20,3 +20,13 @@ QString WebProxyError::convertGetSchoolSettingError(int networkError, int errorN
         return qtTrId("ID_WebProxyError_SchoolSetting").arg(errorNo);
     return convertGeneralError(networkError, errorNo);
 }
+
+QString WebProxyError::translateCloudError(int errorNo)
+{
+    switch (errorNo) {
+    case 1023:
+        return qtTrId("ID_WebProxyError_CloudFileRemoved");
+    default:
+        return QString();
+    }
+}

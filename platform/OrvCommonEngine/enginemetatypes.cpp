@@ -1,5 +1,7 @@
 #include "enginemetatypes.h"
 
+#include "chatmsg.h"
+
 namespace OrvEngine {
 
 void registerEngineMetaTypes()
@@ -8,6 +10,7 @@ void registerEngineMetaTypes()
         qRegisterMetaType<ClusterID>("OrvEngine::ClusterID");
         qRegisterMetaType<std::vector<ClusterID>>("std::vector<OrvEngine::ClusterID>");
         qRegisterMetaType<std::vector<quint64>>("std::vector<quint64>");
+        qRegisterMetaType<ChatMsgPtr>("OrvEngine::ChatMsgPtr");
         qRegisterMetaType<LessonTriples>("std::vector<std::tuple<quint64,quint64,quint64>>");
         return true;
     }();

@@ -17,6 +17,7 @@ public:
     static CoreEngine *instance();
 
     quint64 currentUid() const { return m_uid; }
+    quint64 getUid() const { return m_uid; }
     QString currentNickName() const { return m_nickName; }
     // The server's idea of now; a fixed value when one was set.
     QDateTime currentDateTime() const;

@@ -39,5 +39,9 @@
         <source>Files cannot be saved in %1. Choose another folder.</source>
         <translation>Files cannot be saved in %1. Choose another folder.</translation>
     </message>
+    <message id="ID_WebProxyError_CloudFileRemoved">
+        <source>The file has been removed from the cloud disk.</source>
+        <translation>The file has been removed from the cloud disk.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,7 @@
+#include "orvtouch.h"
+
+OrvTouch *OrvTouch::instance()
+{
+    static OrvTouch touch;
+    return &touch;
+}
