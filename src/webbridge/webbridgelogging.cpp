@@ -1,0 +1,3 @@
+#include "webbridgelogging.h"
+
+Q_LOGGING_CATEGORY(lcWebBridge, "orv.webbridge", QtInfoMsg)

@@ -1,0 +1,84 @@
+#include "webpagetest.h"
+
+#include "localhttpserver.h"
+#include "qcefwebpage.h"
+#include "qcefwebview.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEngineScript>
+#include <QtTest>
+
+namespace WebPageTest {
+
+QByteArray recorderPage(const QByteArray &extraScript)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script>\n"
+           "window.answers = [];\n"
+           "window.orvClientAPI = { callback: function (key, data) {\n"
+           "    window.answers.push([key, data === undefined ? null : data, arguments.length]);\n"
+           "} };\n"
+            + extraScript + "\n</script></head><body>recorder</body></html>";
+}
+
+QUrl serve(LocalHttpServer &server, const QString &path, const QByteArray &html)
+{
+    CannedReply reply;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = html;
+    server.setReply(path, reply);
+    QUrl url = server.baseUrl();
+    url.setPath(path);
+    return url;
+}
+
+bool waitLoaded(QCefWebView *view, int timeoutMs)
+{
+    QSignalSpy spy(view, &QCefWebView::loadFinished);
+    if (!spy.wait(timeoutMs))
+        return false;
+    return spy.constLast().value(0).toBool();
+}
+
+bool load(QCefWebView *view, const QUrl &url, int timeoutMs)
+{
+    QSignalSpy spy(view, &QCefWebView::loadFinished);
+    view->load(url);
+    if (!spy.wait(timeoutMs))
+        return false;
+    return spy.constLast().value(0).toBool();
+}
+
+QVariant evaluate(QCefWebView *view, const QString &script, int timeoutMs)
+{
+    QEventLoop loop;
+    QVariant value;
+    bool done = false;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // The base class's call: no trust gate, the test reads any page.
+    static_cast<QWebEnginePage *>(view->page())
+            ->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &result) {
+                value = result;
+                done = true;
+                loop.quit();
+            });
+    if (!done)
+        loop.exec();
+    return value;
+}
+
+bool waitBridges(QCefWebView *view, int timeoutMs)
+{
+    QSignalSpy ready(view->page(), &QCefWebPage::objectsReady);
+    if (evaluate(view, QStringLiteral("window.orvBridgesReady === true")).toBool())
+        return true;
+    return !ready.isEmpty() || ready.wait(timeoutMs);
+}
+
+QVariantList answers(QCefWebView *view)
+{
+    return evaluate(view, QStringLiteral("window.answers || []")).toList();
+}
+
+} // namespace WebPageTest
