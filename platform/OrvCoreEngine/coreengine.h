@@ -24,6 +24,10 @@ public:
     QVariant featureConfigValue(const QString &key,
                                 const QVariant &defaultValue = QVariant()) const;
 
+    // Base address of the web server, without a trailing slash.
+    QString getWebBaseUrl() const { return m_webBaseUrl; }
+    void setWebBaseUrl(const QString &url) { m_webBaseUrl = url; }
+
     void setCurrentUser(quint64 uid, const QString &nickName);
     void setCurrentDateTime(const QDateTime &fixed);
     void setFeatureConfigValue(const QString &key, const QVariant &value);
@@ -37,6 +41,7 @@ private:
     QString m_nickName;
     QDateTime m_fixedNow;
     QHash<QString, QVariant> m_features;
+    QString m_webBaseUrl;
 };
 
 } // namespace OrvEngine

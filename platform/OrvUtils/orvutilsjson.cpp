@@ -1,5 +1,6 @@
 #include "orvutilsjson.h"
 
+#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <cmath>
@@ -23,6 +24,16 @@ int getIntValue(const QJsonObject &object, const QString &key, int defaultValue)
         return ok ? number : defaultValue;
     }
     return defaultValue;
+}
+
+QJsonObject stringToJsonObject(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QString jsonObjectToString(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 } // namespace OrvUtils

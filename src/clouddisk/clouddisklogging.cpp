@@ -1,0 +1,3 @@
+#include "clouddisklogging.h"
+
+Q_LOGGING_CATEGORY(lcCloudDisk, "orv.clouddisk", QtInfoMsg)
