@@ -4,42 +4,38 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 
 Q_LOGGING_CATEGORY(lcHttp, "orv.http")
 
 namespace {
 
+// Requests are built on whichever thread asks for them, so the address is
+// read and written under a lock.
+QMutex g_baseUrlMutex;
 QUrl &storedBaseUrl()
 {
     static QUrl url(QStringLiteral("http://127.0.0.1:1"));
     return url;
 }
 
-QUrl urlForPath(const QString &path)
+// Runs on the GUI thread, where the network manager lives.
+void start(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
+           const ResponseCallback &callback, const QSharedPointer<CommonPostParamPod> &pod,
+           const ProgressCallback &progress)
 {
-    QUrl url = storedBaseUrl();
-    QString joined = url.path();
-    if (!joined.endsWith(QLatin1Char('/')))
-        joined += QLatin1Char('/');
-    joined += path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
-    url.setPath(joined);
-    return url;
-}
-
-void send(const QString &path, const QByteArray &contentType, const QByteArray &body,
-          const ResponseCallback &callback, const QSharedPointer<CommonPostParamPod> &pod,
-          const ProgressCallback &progress)
-{
-    QNetworkRequest request(urlForPath(path));
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = OrvHttpManager::networkManager()->post(request, body);
     if (progress) {
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                          [progress](qint64 done, qint64 total) { progress(done, total); });
     }
+    const QString path = url.path();
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, path, callback, pod]() {
         reply->deleteLater();
         auto result = QSharedPointer<ResponsePod>::create();
@@ -67,13 +63,61 @@ void send(const QString &path, const QByteArray &contentType, const QByteArray &
 
 } // namespace
 
+QUrl OrvHttpManager::urlForPath(const QString &path)
+{
+    QUrl url = baseUrl();
+    QString joined = url.path();
+    if (!joined.endsWith(QLatin1Char('/')))
+        joined += QLatin1Char('/');
+    joined += path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    url.setPath(joined);
+    return url;
+}
+
+void OrvHttpManager::post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
+                          const ResponseCallback &callback,
+                          const QSharedPointer<CommonPostParamPod> &pod,
+                          const ProgressCallback &progress)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        qCWarning(lcHttp) << "no application: request not sent" << url.path();
+        return;
+    }
+    if (QThread::currentThread() == app->thread()) {
+        start(url, contentType, body, callback, pod, progress);
+        return;
+    }
+    // Upload jobs call in from threads of their own; the request and its
+    // callback belong to the GUI thread all the same.
+    QMetaObject::invokeMethod(
+            app, [=] { start(url, contentType, body, callback, pod, progress); },
+            Qt::QueuedConnection);
+}
+
+QByteArray OrvHttpManager::urlEncode(const QVariantMap &params)
+{
+    // Percent-encode every byte outside the unreserved set: QUrlQuery leaves
+    // '+' and '&' inside values alone, which a form decoder then misreads.
+    QByteArray body;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(it.key()) + '='
+                + QUrl::toPercentEncoding(it.value().toString());
+    }
+    return body;
+}
+
 void OrvHttpManager::setBaseUrl(const QUrl &url)
 {
+    QMutexLocker locker(&g_baseUrlMutex);
     storedBaseUrl() = url;
 }
 
 QUrl OrvHttpManager::baseUrl()
 {
+    QMutexLocker locker(&g_baseUrlMutex);
     return storedBaseUrl();
 }
 
@@ -102,7 +146,7 @@ void OrvHttpManager::postJson(const QString &path, const QJsonObject &body,
                               const QSharedPointer<CommonPostParamPod> &pod,
                               const ProgressCallback &progress)
 {
-    send(path, QByteArrayLiteral("application/json"),
+    post(urlForPath(path), QByteArrayLiteral("application/json"),
          QJsonDocument(body).toJson(QJsonDocument::Compact), callback, pod, progress);
 }
 
@@ -110,16 +154,8 @@ void OrvHttpManager::postUrlEncoded(const QString &path, const QVariantMap &para
                                     const ResponseCallback &callback,
                                     const QSharedPointer<CommonPostParamPod> &pod)
 {
-    // Percent-encode every byte outside the unreserved set: QUrlQuery leaves
-    // '+' and '&' inside values alone, which a form decoder then misreads.
-    QByteArray body;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (!body.isEmpty())
-            body += '&';
-        body += QUrl::toPercentEncoding(it.key()) + '='
-                + QUrl::toPercentEncoding(it.value().toString());
-    }
-    send(path, QByteArrayLiteral("application/x-www-form-urlencoded"), body, callback, pod, {});
+    post(urlForPath(path), QByteArrayLiteral("application/x-www-form-urlencoded"),
+         urlEncode(params), callback, pod, {});
 }
 
 void OrvHttpManager::parseBody(ResponsePod &reply, const QByteArray &body)

@@ -10,6 +10,7 @@ class QNetworkAccessManager;
 // Server requests of the client. Every request is a POST to a path under
 // the configured base URL; the callback runs once on the GUI thread with
 // the parsed reply, unless the request's context object is gone by then.
+// Requests may be made from any thread: they are sent from the GUI thread.
 class OrvHttpManager
 {
 public:
@@ -40,6 +41,25 @@ public:
     static void requestGetSchoolSettingV2(quint64 schoolId, const ResponseCallback &callback,
                                           const QSharedPointer<CommonPostParamPod> &pod = {});
 
+    // Posts a body to a full address: the tail of every request here.
+    static void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
+                     const ResponseCallback &callback,
+                     const QSharedPointer<CommonPostParamPod> &pod = {},
+                     const ProgressCallback &progress = {});
+    // The address of a path on the client's server.
+    static QUrl urlForPath(const QString &path);
+    // An application/x-www-form-urlencoded body.
+    static QByteArray urlEncode(const QVariantMap &params);
+
+    // An exam answer file as a form upload ("file", with "label" and
+    // "original"); the data of the reply holds the file's "imageUrl". A file
+    // that cannot be read fails with the error number -1.
+    static void requestUploadExamFileData(const QString &filePath, const ResponseCallback &callback,
+                                          const ProgressCallback &progress, bool original,
+                                          const QString &label,
+                                          const QSharedPointer<CommonPostParamPod> &pod = {});
+
+    // Lives on the GUI thread; use it from there only.
     static QNetworkAccessManager *networkManager();
 
     // Fills a reply from an HTTP body: error_info, data and the raw JSON.
