@@ -45,7 +45,7 @@ void start(const QUrl &url, const QByteArray &contentType, const QByteArray &bod
         result->networkError = reply->error();
         if (reply->error() != QNetworkReply::NoError)
             result->networkErrorString = reply->errorString();
-        OrvHttpManager::parseBody(*result, reply->readAll());
+        OrvHttpManager::parseBody(*result, reply->isOpen() ? reply->readAll() : QByteArray());
         if (!result->isSuccess()) {
             qCWarning(lcHttp).noquote()
                     << QStringLiteral("path=%1, networkError=%2, errorNo=%3, errorString=%4")

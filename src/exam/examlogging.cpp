@@ -1,0 +1,3 @@
+#include "exam/examlogging.h"
+
+Q_LOGGING_CATEGORY(lcExam, "orv.exam")
