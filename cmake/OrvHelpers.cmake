@@ -125,7 +125,10 @@ function(orv_add_test name)
         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:fast_unwind_on_malloc=0
-        TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp)
+        # Debian's Qt is not instrumented: what it does inside its own locks
+        # (queued events, its network and D-Bus threads) would look racy.
+        # Races between our own accesses are still reported.
+        TSAN_OPTIONS=halt_on_error=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${env}"
         LABELS "${ARG_LABELS}"

@@ -2,6 +2,7 @@
 
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
+#include "orvutilsthread.h"
 #include "orvutilsuuid.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ void onGuiThread(QObject *context, std::function<void()> call)
     if (QThread::currentThread() == context->thread())
         call();
     else
-        QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
+        OrvUtils::invokeQueued(context, std::move(call));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "orvhttpmanager.h"
 
+#include "orvutilsthread.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -24,9 +26,10 @@ QUrl &storedBaseUrl()
 }
 
 // Runs on the GUI thread, where the network manager lives.
-void start(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
-           const ResponseCallback &callback, const QSharedPointer<CommonPostParamPod> &pod,
-           const ProgressCallback &progress)
+void sendOnGuiThread(const QUrl &url, const QByteArray &contentType, const QByteArray &body,
+                     const ResponseCallback &callback,
+                     const QSharedPointer<CommonPostParamPod> &pod,
+                     const ProgressCallback &progress)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
@@ -85,14 +88,13 @@ void OrvHttpManager::post(const QUrl &url, const QByteArray &contentType, const 
         return;
     }
     if (QThread::currentThread() == app->thread()) {
-        start(url, contentType, body, callback, pod, progress);
+        sendOnGuiThread(url, contentType, body, callback, pod, progress);
         return;
     }
     // Upload jobs call in from threads of their own; the request and its
     // callback belong to the GUI thread all the same.
-    QMetaObject::invokeMethod(
-            app, [=] { start(url, contentType, body, callback, pod, progress); },
-            Qt::QueuedConnection);
+    OrvUtils::invokeQueued(
+            app, [=] { sendOnGuiThread(url, contentType, body, callback, pod, progress); });
 }
 
 QByteArray OrvHttpManager::urlEncode(const QVariantMap &params)

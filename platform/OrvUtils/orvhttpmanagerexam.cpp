@@ -1,5 +1,7 @@
 #include "orvhttpmanager.h"
 
+#include "orvutilsthread.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -42,13 +44,10 @@ void OrvHttpManager::requestUploadExamFileData(const QString &filePath,
         reply->errorNo = -1;
         reply->errorString = QStringLiteral("cannot read %1: %2").arg(filePath, file.errorString());
         if (QCoreApplication *app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                    app,
-                    [reply, pod, callback] {
-                        if (callback && !(pod && pod->contextGone()))
-                            callback(reply);
-                    },
-                    Qt::QueuedConnection);
+            OrvUtils::invokeQueued(app, [reply, pod, callback] {
+                if (callback && !(pod && pod->contextGone()))
+                    callback(reply);
+            });
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 // Shared by the pool and every thread it started: a job's thread finishes
 // its entry after the job returns, also when the pool object is gone.
@@ -27,7 +28,7 @@ struct ExamImageUplaodTasksState : std::enable_shared_from_this<ExamImageUplaodT
     const int limit = 3;
 
     std::mutex wasteMutex;
-    QList<std::thread::id> waste;
+    std::vector<std::thread::id> waste;
 
     void deleteLocked(int id)
     {
@@ -41,7 +42,7 @@ struct ExamImageUplaodTasksState : std::enable_shared_from_this<ExamImageUplaodT
             return;
         {
             std::lock_guard<std::mutex> wasteLock(wasteMutex);
-            waste.append(run->second);
+            waste.push_back(run->second);
         }
         lingering.emplace(id, run->second);
         running.erase(run);
@@ -131,11 +132,17 @@ int ExamImageUplaodTasks::taskCount()
 QList<std::thread::id> ExamImageUplaodTasks::wasteThreads()
 {
     std::lock_guard<std::mutex> lock(m_state->wasteMutex);
-    return m_state->waste;
+    // A list of its own: copies that share one block would hand it between
+    // threads through Qt's atomics, which the thread sanitizer cannot see.
+    QList<std::thread::id> copy;
+    copy.reserve(int(m_state->waste.size()));
+    for (std::thread::id id : m_state->waste)
+        copy.append(id);
+    return copy;
 }
 
 void ExamImageUplaodTasks::addWasteThread(std::thread::id id)
 {
     std::lock_guard<std::mutex> lock(m_state->wasteMutex);
-    m_state->waste.append(id);
+    m_state->waste.push_back(id);
 }

@@ -6,14 +6,14 @@
 #include "fileuploadmanager.h"
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
+#include "orvutilsthread.h"
 #include "orvutilsuuid.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 std::atomic<int> g_uploadTimeout { 40000 };
@@ -26,17 +26,16 @@ std::atomic<int> g_uploadTimeout { 40000 };
 // uploader's posted events.
 struct ExamImageUploaderRelay
 {
-    QMutex mutex;
+    std::mutex mutex;
     ExamImageUploader *target = nullptr;
 
     void post(std::function<void(ExamImageUploader *)> call)
     {
-        QMutexLocker locker(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         if (!target)
             return;
         ExamImageUploader *uploader = target;
-        QMetaObject::invokeMethod(
-                uploader, [uploader, call] { call(uploader); }, Qt::QueuedConnection);
+        OrvUtils::invokeQueued(uploader, [uploader, call] { call(uploader); });
     }
 };
 
@@ -53,7 +52,7 @@ ExamImageUploader::ExamImageUploader(QObject *parent)
 ExamImageUploader::~ExamImageUploader()
 {
     {
-        QMutexLocker locker(&m_relay->mutex);
+        std::lock_guard<std::mutex> lock(m_relay->mutex);
         m_relay->target = nullptr;
     }
     qCInfo(lcExam) << "uploader gone" << this;

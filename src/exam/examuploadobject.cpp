@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QReadLocker>
 #include <QThread>
-#include <QWriteLocker>
 
 namespace {
 
@@ -45,14 +43,14 @@ bool parseCommand(const QString &data, QJsonObject &object)
 
 std::atomic<ExamUploadObject *> ExamUploadObject::m_pInstance { nullptr };
 QThread *ExamUploadObject::m_pThread = nullptr;
-QReadWriteLock ExamUploadObject::m_lock;
+std::shared_mutex ExamUploadObject::m_lock;
 
 // What upload jobs know of the registry. Jobs outlive it when it is
 // released while they run; the registry clears the pointer under the lock
 // before it goes, so a job reports to a live registry or not at all.
 struct ExamUploadObjectLife
 {
-    QReadWriteLock lock;
+    std::shared_mutex lock;
     ExamUploadObject *registry = nullptr;
 
     static void runJob(const std::shared_ptr<ExamUploadObjectLife> &life, const ImageInfo &image,
@@ -85,7 +83,7 @@ struct ExamUploadObjectLife
         uploader->uploadFile(path, 0, cos);
         loop.exec();
         {
-            QReadLocker locker(&life->lock);
+            std::shared_lock<std::shared_mutex> locker(life->lock);
             if (ExamUploadObject *registry = life->registry) {
                 qCInfo(lcExam) << "is not WasteThread, send signal";
                 registry->noteFinishedUpload(examId, questionId, work, serial);
@@ -110,7 +108,7 @@ ExamUploadObject::ExamUploadObject(QObject *parent)
 ExamUploadObject::~ExamUploadObject()
 {
     {
-        QWriteLocker locker(&m_life->lock);
+        std::unique_lock<std::shared_mutex> locker(m_life->lock);
         m_life->registry = nullptr;
     }
     qCInfo(lcExam) << "exam upload registry gone" << this;
@@ -121,7 +119,7 @@ ExamUploadObject *ExamUploadObject::instance()
     ExamUploadObject *registry = m_pInstance.load(std::memory_order_acquire);
     if (registry && registry != releasedMarker())
         return registry;
-    QWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> locker(m_lock);
     registry = m_pInstance.load(std::memory_order_acquire);
     if (registry == releasedMarker()) {
         qCWarning(lcExam) << "ExamUploadObject instance has destroyed";
@@ -140,7 +138,7 @@ ExamUploadObject *ExamUploadObject::instance()
 
 void ExamUploadObject::release()
 {
-    QWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> locker(m_lock);
     ExamUploadObject *registry = m_pInstance.load(std::memory_order_acquire);
     if (!registry || registry == releasedMarker())
         return;
@@ -154,13 +152,13 @@ void ExamUploadObject::release()
 
 void ExamUploadObject::setSendToWeb(bool send)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     m_sendToWeb = send;
 }
 
 void ExamUploadObject::changeExamImageItem(int examId, int questionId, ImageInfo info)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     m_commitInfo.examId = examId;
     m_commitInfo.longTerm = true;
     mergeImage(questionId, info);
@@ -183,7 +181,7 @@ void ExamUploadObject::mergeImage(int questionId, const ImageInfo &info)
 
 void ExamUploadObject::addUploadTask(int examId, int questionId, ImageInfo &info, bool cos)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     addUploadTaskLocked(examId, questionId, info, cos);
 }
 
@@ -208,7 +206,7 @@ void ExamUploadObject::addUploadTaskLocked(int examId, int questionId, const Ima
 
 void ExamUploadObject::startUpload()
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     const CommitExamEditImgsInfo info = m_commitInfo;
     for (const QuestionList &question : info.questions) {
         for (const ImageInfo &image : question.images) {
@@ -220,7 +218,7 @@ void ExamUploadObject::startUpload()
 
 bool ExamUploadObject::checkUploadState()
 {
-    QReadLocker locker(&m_rwLock);
+    std::shared_lock<std::shared_mutex> locker(m_rwLock);
     return checkUploadStateLocked();
 }
 
@@ -237,20 +235,20 @@ bool ExamUploadObject::checkUploadStateLocked() const
 
 bool ExamUploadObject::isHaveUploadTask(int examId)
 {
-    QReadLocker locker(&m_rwLock);
+    std::shared_lock<std::shared_mutex> locker(m_rwLock);
     const auto pool = m_uploadTasks.value(QString::number(examId));
     return pool && pool->taskCount() >= 1;
 }
 
 QJsonObject ExamUploadObject::getCommitExamEditImgsInfo()
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     return convertToJsonObj();
 }
 
 bool ExamUploadObject::isValidCommitExamEditImgsInfo()
 {
-    QReadLocker locker(&m_rwLock);
+    std::shared_lock<std::shared_mutex> locker(m_rwLock);
     return !m_commitInfo.questions.isEmpty() && !m_commitInfo.questions.first().images.isEmpty();
 }
 
@@ -287,7 +285,7 @@ QString ExamUploadObject::imageKey(int examId, int questionId, const QString &ke
 void ExamUploadObject::noteFinishedUpload(int examId, int questionId, const ImageInfo &info,
                                           quint64 serial)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     m_finishedSerials.insert(resultKey(examId, questionId, info.key, info.index), serial);
 }
 
@@ -295,7 +293,7 @@ void ExamUploadObject::onSingleUploadFinish(int examId, int questionId, bool isS
                                             ImageInfo info)
 {
     Q_UNUSED(isSuccess)
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     // An upload of the same image cannot end while another runs (the pool
     // waits), so the serials of one key arrive in order. A result nobody
     // noted (emitted from outside) counts as queued just now.
@@ -331,7 +329,7 @@ void ExamUploadObject::examFailEditImgsReloadUpload(QString data, QString cbKey)
         return;
     const int examId = object.value(QStringLiteral("examId")).toVariant().toInt();
     const int questionId = object.value(QStringLiteral("questionId")).toVariant().toInt();
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     if (examId != m_commitInfo.examId)
         return;
     const CommitExamEditImgsInfo info = m_commitInfo;
@@ -357,7 +355,7 @@ void ExamUploadObject::examDeleteEditImageItem(QString data, QString cbKey)
     const QJsonValue keyValue = object.value(QStringLiteral("imageKey"));
     const QString key = keyValue.isString() ? keyValue.toString() : QString();
 
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     if (deleteAll) {
         m_commitInfo.questions.clear();
         m_deletedAllSerial = m_queueSerial;
@@ -408,19 +406,19 @@ bool ExamUploadObject::isHaveImageList(const QList<ImageInfo> &list, const QStri
 
 QJsonArray ExamUploadObject::getExamImages(const QString &examId)
 {
-    QReadLocker locker(&m_rwLock);
+    std::shared_lock<std::shared_mutex> locker(m_rwLock);
     return m_examImages.value(examId);
 }
 
 void ExamUploadObject::addExamImages(const QString &examId, const QJsonArray &images)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     m_examImages.insert(examId, images);
 }
 
 void ExamUploadObject::changeExamImages(const QString &examId, const QJsonArray &images)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     auto it = m_examImages.find(examId);
     if (it != m_examImages.end())
         it.value() = images;
@@ -428,13 +426,13 @@ void ExamUploadObject::changeExamImages(const QString &examId, const QJsonArray 
 
 void ExamUploadObject::removeExamImages(const QString &examId)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     m_examImages.remove(examId);
 }
 
 QJsonObject ExamUploadObject::getExamImageItem(const QString &examId, int position)
 {
-    QReadLocker locker(&m_rwLock);
+    std::shared_lock<std::shared_mutex> locker(m_rwLock);
     const QJsonArray images = m_examImages.value(examId);
     if (position < 0 || position >= images.size())
         return {};
@@ -443,7 +441,7 @@ QJsonObject ExamUploadObject::getExamImageItem(const QString &examId, int positi
 
 void ExamUploadObject::removeExamImageItem(const QString &examId, int position)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     auto it = m_examImages.find(examId);
     if (it == m_examImages.end()) {
         qCInfo(lcExam) << "delete homeowork item, but the item is not exist" << examId << position;
@@ -455,7 +453,7 @@ void ExamUploadObject::removeExamImageItem(const QString &examId, int position)
 
 void ExamUploadObject::removeExamImageItem(const QString &examId, const QString &key)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     auto it = m_examImages.find(examId);
     if (it == m_examImages.end()) {
         qCInfo(lcExam) << "delete homeowork item, but the item is not exist" << examId << key;
@@ -471,30 +469,30 @@ void ExamUploadObject::removeExamImageItem(const QString &examId, const QString 
 
 QJsonArray ExamUploadObject::getOldExamImages(const QString &examId)
 {
-    QReadLocker locker(&m_rwLock);
+    std::shared_lock<std::shared_mutex> locker(m_rwLock);
     return m_oldExamImages.value(examId);
 }
 
 void ExamUploadObject::addOldExamImages(const QString &examId, const QJsonArray &images)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     m_oldExamImages.insert(examId, images);
 }
 
 void ExamUploadObject::removeOldExamImages(const QString &examId)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     m_oldExamImages.remove(examId);
 }
 
 void ExamUploadObject::setCourseIdForExamId(const QString &examId, const QString &courseId)
 {
-    QWriteLocker locker(&m_rwLock);
+    std::unique_lock<std::shared_mutex> locker(m_rwLock);
     m_courseIds.insert(examId, courseId);
 }
 
 QString ExamUploadObject::getCourseIdByExamId(const QString &examId)
 {
-    QReadLocker locker(&m_rwLock);
+    std::shared_lock<std::shared_mutex> locker(m_rwLock);
     return m_courseIds.value(examId);
 }

@@ -8,11 +8,12 @@
 #include <QMap>
 #include <QMultiHash>
 #include <QObject>
-#include <QReadWriteLock>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 class QThread;
 class ExamImageUplaodTasks;
@@ -102,7 +103,7 @@ private:
     static QString imageKey(int examId, int questionId, const QString &key);
     void noteFinishedUpload(int examId, int questionId, const ImageInfo &info, quint64 serial);
 
-    QReadWriteLock m_rwLock;
+    std::shared_mutex m_rwLock;
     QMap<QString, QJsonArray> m_examImages;
     QMap<QString, QJsonArray> m_oldExamImages;
     QMap<QString, std::shared_ptr<ExamImageUplaodTasks>> m_uploadTasks;
@@ -122,7 +123,7 @@ private:
 
     static std::atomic<ExamUploadObject *> m_pInstance;
     static QThread *m_pThread;
-    static QReadWriteLock m_lock;
+    static std::shared_mutex m_lock;
 
     friend struct ExamUploadObjectLife;
 };

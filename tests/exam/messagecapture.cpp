@@ -1,7 +1,5 @@
 #include "messagecapture.h"
 
-#include <QMutexLocker>
-
 #include <atomic>
 
 namespace {
@@ -22,14 +20,18 @@ MessageCapture::~MessageCapture()
 
 QStringList MessageCapture::messages() const
 {
-    QMutexLocker locker(&m_mutex);
-    return m_messages;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QStringList messages;
+    for (const std::string &message : m_messages)
+        messages.append(QString::fromStdString(message));
+    return messages;
 }
 
 int MessageCapture::count(const QString &text) const
 {
-    QMutexLocker locker(&m_mutex);
-    return int(std::count(m_messages.cbegin(), m_messages.cend(), text));
+    const std::string wanted = text.toStdString();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(std::count(m_messages.cbegin(), m_messages.cend(), wanted));
 }
 
 void MessageCapture::handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -38,8 +40,9 @@ void MessageCapture::handler(QtMsgType type, const QMessageLogContext &context, 
     if (!capture)
         return;
     {
-        QMutexLocker locker(&capture->m_mutex);
-        capture->m_messages.append(text);
+        const std::string line = text.toStdString();
+        std::lock_guard<std::mutex> lock(capture->m_mutex);
+        capture->m_messages.push_back(line);
     }
     if (capture->m_previous)
         capture->m_previous(type, context, text);

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,22 +24,26 @@ public:
 
     ExamImageUplaodTasks::Task job(int id, const QString &name = QString())
     {
-        const QString label = name.isEmpty() ? QString::number(id) : name;
+        const std::string label = (name.isEmpty() ? QString::number(id) : name).toStdString();
         return [state = m_state, label] {
             std::unique_lock<std::mutex> lock(state->mutex);
-            state->started.append(label);
+            state->started.push_back(label);
             ++state->running;
             state->peak = std::max(state->peak, state->running);
-            state->cv.wait(lock, [&] { return state->all || state->released.contains(label); });
+            state->cv.wait(lock, [&] {
+                return state->all
+                        || std::find(state->released.begin(), state->released.end(), label)
+                        != state->released.end();
+            });
             --state->running;
-            state->ended.append(label);
-            state->endThreads.append(std::this_thread::get_id());
+            state->ended.push_back(label);
+            state->endThreads.push_back(std::this_thread::get_id());
         };
     }
     void release(const QString &label)
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->released.append(label);
+        m_state->released.push_back(label.toStdString());
         m_state->cv.notify_all();
     }
     void release(int id) { release(QString::number(id)); }
@@ -47,20 +53,15 @@ public:
         m_state->all = true;
         m_state->cv.notify_all();
     }
-    QStringList started() const
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        return m_state->started;
-    }
-    QStringList ended() const
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        return m_state->ended;
-    }
+    QStringList started() const { return labels(&State::started); }
+    QStringList ended() const { return labels(&State::ended); }
     QList<std::thread::id> endThreads() const
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        return m_state->endThreads;
+        QList<std::thread::id> threads;
+        for (std::thread::id id : m_state->endThreads)
+            threads.append(id);
+        return threads;
     }
     int running() const
     {
@@ -74,18 +75,28 @@ public:
     }
 
 private:
+    // Standard types only, so the thread sanitizer follows every hand-over.
     struct State
     {
         mutable std::mutex mutex;
         std::condition_variable cv;
-        QStringList started;
-        QStringList ended;
-        QStringList released;
-        QList<std::thread::id> endThreads;
+        std::vector<std::string> started;
+        std::vector<std::string> ended;
+        std::vector<std::string> released;
+        std::vector<std::thread::id> endThreads;
         int running = 0;
         int peak = 0;
         bool all = false;
     };
+    QStringList labels(std::vector<std::string> State::*list) const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        QStringList result;
+        for (const std::string &label : (*m_state).*list)
+            result.append(QString::fromStdString(label));
+        return result;
+    }
+
     std::shared_ptr<State> m_state;
 };
 

@@ -1,6 +1,7 @@
 #include "orvtest.h"
 
 #include "examuploadserver.h"
+#include "threadcall.h"
 
 #include "exam/examimageuploader.h"
 #include "fileuploadmanager.h"
@@ -30,11 +31,9 @@ public:
                 m_uploader, &ExamImageUploader::signalUploadFinish, this,
                 [this](const ExamImageUploadResult &result) {
                     m_emittedOn = QThread::currentThread();
-                    Q_UNUSED(result)
+                    OrvUtils::invokeQueued(this, [this, result] { Q_EMIT finished(result); });
                 },
                 Qt::DirectConnection);
-        connect(m_uploader, &ExamImageUploader::signalUploadFinish, this,
-                &UploaderThread::finished);
     }
     ~UploaderThread() override
     {
@@ -45,16 +44,16 @@ public:
 
     void upload(const QString &path, int index, bool cos)
     {
-        QMetaObject::invokeMethod(m_uploader, [uploader = m_uploader, path, index, cos] {
+        OrvUtils::invokeQueued(m_uploader, [uploader = m_uploader, path, index, cos] {
             uploader->uploadFile(path, index, cos);
         });
     }
     bool timerActive()
     {
         bool active = true;
-        QMetaObject::invokeMethod(
-                m_uploader, [&] { active = m_uploader->findChild<QTimer *>()->isActive(); },
-                Qt::BlockingQueuedConnection);
+        ExamImageUploader *uploader = m_uploader;
+        callOn(uploader,
+               [&active, uploader] { active = uploader->findChild<QTimer *>()->isActive(); });
         return active;
     }
     // Destroyed on its own thread, as the job destroys it.
@@ -62,9 +61,8 @@ public:
     {
         if (!m_uploader)
             return;
-        QMetaObject::invokeMethod(
-                m_uploader, [u = m_uploader] { delete u; }, Qt::BlockingQueuedConnection);
-        m_uploader = nullptr;
+        ExamImageUploader *uploader = std::exchange(m_uploader, nullptr);
+        callOn(uploader, [uploader] { delete uploader; });
     }
     QThread *thread() { return &m_thread; }
     QThread *emittedOn() const { return m_emittedOn; }

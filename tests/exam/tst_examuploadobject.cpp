@@ -2,6 +2,7 @@
 
 #include "examuploadserver.h"
 #include "messagecapture.h"
+#include "threadcall.h"
 
 #include "exam/examimageuploader.h"
 #include "exam/examuploadobject.h"
@@ -28,10 +29,22 @@ public:
     {
         m_thread.start();
         m_registry->moveToThread(&m_thread);
-        connect(m_registry, &ExamUploadObject::signalCommitExamEditImgsInfo, this,
-                &Registry::committed);
-        connect(m_registry, &ExamUploadObject::signalSingleUploadFinish, this,
-                &Registry::singleFinished);
+        // Handed over on the emitting thread, so the thread sanitizer sees
+        // the order.
+        connect(
+                m_registry, &ExamUploadObject::signalCommitExamEditImgsInfo, this,
+                [this](const QJsonObject &commit) {
+                    OrvUtils::invokeQueued(this, [this, commit] { Q_EMIT committed(commit); });
+                },
+                Qt::DirectConnection);
+        connect(
+                m_registry, &ExamUploadObject::signalSingleUploadFinish, this,
+                [this](int examId, int questionId, bool isSuccess, const ImageInfo &info) {
+                    OrvUtils::invokeQueued(this, [=] {
+                        Q_EMIT singleFinished(examId, questionId, isSuccess, info);
+                    });
+                },
+                Qt::DirectConnection);
     }
     ~Registry() override
     {
@@ -44,8 +57,7 @@ public:
     // so far (results reach the registry before they reach the test).
     void sync()
     {
-        QMetaObject::invokeMethod(
-                m_registry, [] {}, Qt::BlockingQueuedConnection);
+        callOn(m_registry, [] {});
     }
     ExamUploadObject *get() { return m_registry; }
 
