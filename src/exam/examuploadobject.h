@@ -103,6 +103,8 @@ private:
     static QString imageKey(int examId, int questionId, const QString &key);
     void noteFinishedUpload(int examId, int questionId, const ImageInfo &info, quint64 serial);
 
+    // A standard reader-writer lock, not QReadWriteLock: the thread
+    // sanitizer follows it. Not recursive.
     std::shared_mutex m_rwLock;
     QMap<QString, QJsonArray> m_examImages;
     QMap<QString, QJsonArray> m_oldExamImages;
