@@ -3,7 +3,7 @@
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
 #include "orvutilsthread.h"
-#include "orvutilsuuid.h"
+#include "orvutilsui.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
 #include "orvutilsthread.h"
-#include "orvutilsuuid.h"
+#include "orvutilsui.h"
 
 #include <QPointer>
 #include <QTimer>
