@@ -148,43 +148,15 @@ private:
             auto it = m_connections.find(socket);
             if (it == m_connections.end() || it->busy)
                 return;
-            QByteArray &buffer = it->buffer;
-            const int headerEnd = buffer.indexOf("\r\n\r\n");
-            if (headerEnd < 0) {
-                if (buffer.size() > kMaxRequestBytes)
-                    socket->abort();
-                return;
-            }
-            const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-            if (requestLine.size() < 3) {
-                socket->abort();
-                return;
-            }
             RecordedRequest request;
-            request.method = requestLine.at(0);
-            const QUrl target(QString::fromUtf8(requestLine.at(1)));
-            request.path = target.path();
-            request.query = QUrlQuery(target);
-            for (int i = 1; i < lines.size(); ++i) {
-                const QByteArray line = lines.at(i).trimmed();
-                const int colon = line.indexOf(':');
-                if (colon > 0)
-                    request.headers.insert(line.left(colon).trimmed().toLower(),
-                                           line.mid(colon + 1).trimmed());
-            }
-            bool lengthOk = true;
-            const qint64 length
-                    = request.headers.value("content-length", "0").toLongLong(&lengthOk);
-            if (!lengthOk || length < 0 || length > kMaxRequestBytes) {
+            const LocalHttpServer::ParseResult parsed
+                    = LocalHttpServer::parseRequest(it->buffer, request);
+            if (parsed == LocalHttpServer::Incomplete)
+                return;
+            if (parsed == LocalHttpServer::Malformed) {
                 socket->abort();
                 return;
             }
-            const qint64 total = headerEnd + 4 + length;
-            if (buffer.size() < total)
-                return;
-            request.body = buffer.mid(headerEnd + 4, int(length));
-            buffer.remove(0, int(total));
 
             const bool keepAlive = request.headers.value("connection").toLower() != "close";
             Handler handler;
@@ -308,6 +280,41 @@ private:
     QHash<QTcpSocket *, Connection> m_connections;
     QList<QPair<QPointer<QTcpSocket>, QString>> m_hung;
 };
+
+LocalHttpServer::ParseResult LocalHttpServer::parseRequest(QByteArray &buffer,
+                                                           RecordedRequest &request)
+{
+    const int headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return buffer.size() > kMaxRequestBytes ? Malformed : Incomplete;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    if (requestLine.size() < 3)
+        return Malformed;
+    RecordedRequest parsed;
+    parsed.method = requestLine.at(0);
+    const QUrl target(QString::fromUtf8(requestLine.at(1)));
+    parsed.path = target.path();
+    parsed.query = QUrlQuery(target);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            parsed.headers.insert(line.left(colon).trimmed().toLower(),
+                                  line.mid(colon + 1).trimmed());
+    }
+    bool lengthOk = true;
+    const qint64 length = parsed.headers.value("content-length", "0").toLongLong(&lengthOk);
+    if (!lengthOk || length < 0 || length > kMaxRequestBytes)
+        return Malformed;
+    const qint64 total = headerEnd + 4 + length;
+    if (buffer.size() < total)
+        return Incomplete;
+    parsed.body = buffer.mid(headerEnd + 4, int(length));
+    buffer.remove(0, int(total));
+    request = std::move(parsed);
+    return Parsed;
+}
 
 QJsonObject RecordedRequest::json() const
 {

@@ -104,6 +104,13 @@ public:
     // Closes every connection whose request was left hanging.
     void dropHung();
 
+    enum ParseResult { Incomplete, Parsed, Malformed };
+    // Takes one request off the front of what a connection received so far:
+    // Parsed fills request and removes its bytes from buffer; Incomplete
+    // waits for more; Malformed (a broken request line or length, or more
+    // than the server accepts) means the connection is to be dropped.
+    static ParseResult parseRequest(QByteArray &buffer, RecordedRequest &request);
+
 Q_SIGNALS:
     // Emitted on the thread that owns the server, once the request is in
     // requests().
