@@ -13,6 +13,7 @@ packages=(
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libqrencode-dev libzxing-dev libasyncfuture-dev
     ffmpeg xvfb xauth fonts-dejavu-core fonts-wqy-microhei
+    clang libclang-rt-14-dev
 )
 
 missing=()
