@@ -1,14 +1,22 @@
 #include "demohost.h"
 
 #include "hub/imsignalobject.h"
+#include "imageview/chatimagepreview.h"
+#include "imageview/imagepreview.h"
 #include "imageview/imagepreviewmenu.h"
 
+#include "chatengine.h"
+#include "chatinclassengine.h"
+#include "databaseengine.h"
+#include "localhttpserver.h"
 #include "orvutilsqrcode.h"
 
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,7 +87,159 @@ private:
     QPixmap m_pixmap;
 };
 
+// A photo of the class trip: a sky, a hill and its number.
+QImage tripPhoto(int number, const QSize &size)
+{
+    static const QColor skies[] = { "#8EC5FC", "#F6D365", "#A1C4FD", "#FBC2EB" };
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(skies[number % 4]);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor("#5B8C5A"));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(
+            QRect(-size.width() / 4, size.height() * 3 / 5, size.width() * 3 / 2, size.height()));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(size.height() / 6);
+    painter.setFont(font);
+    painter.drawText(photo.rect(), Qt::AlignCenter, QStringLiteral("Trip photo %1").arg(number));
+    return photo;
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The chat engines keep their files here for the whole session.
+QString demoChatFolder()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+// A recorded chat with a friend: four photos of the class trip, the third
+// not downloaded yet. The sample server hands it out slowly, so the window
+// shows its progress over the thumbnail.
+OrvEngine::ChatMsgPtr recordTripChat(DemoHost &host)
+{
+    using namespace OrvEngine;
+    ChatEngine *engine = ChatEngine::instance();
+    engine->fileStore()->setDirectory(demoChatFolder());
+    engine->fileStore()->setServerUrl(host.server()->baseUrl());
+    QDir().mkpath(demoChatFolder() + QStringLiteral("/files"));
+    QDir().mkpath(demoChatFolder() + QStringLiteral("/thumbs"));
+    DataBaseEngine *db = DataBaseEngine::instance();
+    ChatMsgPtr opened;
+    for (int n = 1; n <= 4; ++n) {
+        const QString fileId = QStringLiteral("trip-%1").arg(n);
+        const QImage photo = tripPhoto(n, QSize(1600, 1200));
+        tripPhoto(n, QSize(160, 120)).save(engine->getImageFilePath(fileId), "PNG");
+        if (n == 3) {
+            QFile::remove(engine->getFilePath(fileId));
+            CannedReply slow;
+            slow.contentType = "image/png";
+            slow.body = pngBytes(photo);
+            slow.chunkBytes = qMax(1, slow.body.size() / 20);
+            slow.chunkIntervalMs = 150;
+            host.server()->setReply(QStringLiteral("/files/") + fileId, slow);
+        } else {
+            photo.save(engine->getFilePath(fileId), "PNG");
+        }
+        auto msg = std::make_shared<ChatMsg>();
+        msg->localID = quint64(9000 + n);
+        msg->clusterID = ClusterID(201, ClusterTypeUser);
+        msg->type = ChatMsgTypeImage;
+        msg->msgTime = quint32(1700000000 + 60 * n);
+        msg->encodeToContent(QStringLiteral("fileId"), fileId);
+        msg->encodeToContent(QStringLiteral("shareId"), 7000 + n);
+        msg->encodeToExtra(QStringLiteral("isCloudImage"), n == 3);
+        db->removeMsg(msg);
+        db->addMsg(msg);
+        if (n == 2)
+            opened = msg;
+    }
+    return opened;
+}
+
 } // namespace
+
+ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Chat image preview"),
+               [](DemoHost &host) {
+                   OrvEngine::ChatMsgPtr msg = recordTripChat(host);
+                   auto *window = new ChatImagePreview;
+                   window->setAttribute(Qt::WA_DeleteOnClose);
+                   window->load(msg);
+                   window->show();
+                   host.log(QStringLiteral("chat image preview: photo 2 of the trip, with its "
+                                           "neighbours from the message database"));
+               });
+
+ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Cloud picture preview"),
+               [](DemoHost &host) {
+                   auto *window = new ImagePreview(nullptr, true, QString(), 0, QString(), true);
+                   window->setAttribute(Qt::WA_DeleteOnClose);
+                   window->load(
+                           posterWithCode(QStringLiteral("https://school.example/join?sn=C3-2")),
+                           true, QStringLiteral("/cloud/files/88"), 88,
+                           QStringLiteral("Class poster.png"), 3);
+                   QPointer<DemoHost> guard(&host);
+                   QObject::connect(window, &ImagePreview::signalShareFile, &host, [guard] {
+                       if (guard)
+                           guard->log(QStringLiteral("cloud preview: share the file"));
+                   });
+                   window->show();
+               });
+
+ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Classroom chat images"),
+               [](DemoHost &) {
+                   using namespace OrvEngine;
+                   ChatInClassEngine *engine = ChatInClassEngine::instance();
+                   engine->fileStore()->setDirectory(demoChatFolder());
+                   QDir().mkpath(demoChatFolder() + QStringLiteral("/files"));
+                   QList<ChatInClassMessagePtr> msgs;
+                   for (int n = 1; n <= 3; ++n) {
+                       const QString fileId = QStringLiteral("board-%1").arg(n);
+                       tripPhoto(n, QSize(900, 600)).save(engine->getFilePath(fileId), "PNG");
+                       auto msg = std::make_shared<ChatInClassMessage>();
+                       msg->receiver.id = 301;
+                       msg->mainId = quint32(n);
+                       msg->senderUid = 42;
+                       msg->content = encodeJsonMember(QString(), QStringLiteral("fileId"), fileId);
+                       msgs << msg;
+                   }
+                   auto *window = new ImagePreview(nullptr, false);
+                   window->setAttribute(Qt::WA_DeleteOnClose);
+                   window->setMenuType(ImagePreviewMenu::CHAT_IMAGE);
+                   window->load(0, msgs);
+                   window->show();
+               });
+
+ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Pictures with descriptions"),
+               [](DemoHost &) {
+                   QList<QPair<QString, QString>> items;
+                   const QStringList captions {
+                       QStringLiteral("Morning: the bus leaves the school at eight."),
+                       QStringLiteral(
+                               "Noon: lunch on the hill, everyone brought something to share."),
+                       QStringLiteral("Afternoon: the walk back through the woods."),
+                   };
+                   for (int n = 1; n <= 3; ++n) {
+                       const QString path
+                               = demoChatFolder() + QStringLiteral("/caption-%1.png").arg(n);
+                       tripPhoto(n, QSize(800, 500)).save(path, "PNG");
+                       items.append({ path, captions.at(n - 1) });
+                   }
+                   auto *window = new ChatImagePreview;
+                   window->setAttribute(Qt::WA_DeleteOnClose);
+                   window->load(items, 1);
+                   window->show();
+               });
 
 ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Image context menu"),
                [](DemoHost &host) { (new MenuPictureWindow(host))->show(); });

@@ -24,12 +24,12 @@ void ChatFileStore::setDirectory(const QString &directory)
 
 QString ChatFileStore::filePath(const QString &fileId) const
 {
-    return m_directory + QStringLiteral("/files/") + fileId;
+    return QDir(m_directory + QStringLiteral("/files")).filePath(fileId);
 }
 
 QString ChatFileStore::thumbnailPath(const QString &fileId) const
 {
-    return m_directory + QStringLiteral("/thumbs/") + fileId;
+    return QDir(m_directory + QStringLiteral("/thumbs")).filePath(fileId);
 }
 
 void ChatFileStore::download(const QString &fileId, Progress progress, Done done)

@@ -28,7 +28,7 @@ public:
     QUrl serverUrl() const { return m_serverUrl; }
 
     // The engines make these paths by joining the id to the folder, as the
-    // client's engines do.
+    // client's engines do: an id is taken as it comes.
     QString filePath(const QString &fileId) const;
     QString thumbnailPath(const QString &fileId) const;
 

@@ -35,5 +35,65 @@
         <source>The image could not be saved. Check the folder and the free space, then try again.</source>
         <translation>The image could not be saved. Check the folder and the free space, then try again.</translation>
     </message>
+    <message id="ID_ImagePreview">
+        <source>Image preview</source>
+        <translation>Image preview</translation>
+    </message>
+    <message id="ID_Print">
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message id="ID_min">
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message id="ID_max">
+        <source>Maximize</source>
+        <translation>Maximize</translation>
+    </message>
+    <message id="ID_restore">
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message id="ID_Close">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="ID_ViewOriginnalImage">
+        <source>View original</source>
+        <translation>View original</translation>
+    </message>
+    <message id="ID_ImagePreview_Edit">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message id="ID_MessageBeenRecalled">
+        <source>This message has been recalled.</source>
+        <translation>This message has been recalled.</translation>
+    </message>
+    <message id="ID_MessageBeenBlocked">
+        <source>This message has been blocked.</source>
+        <translation>This message has been blocked.</translation>
+    </message>
+    <message id="ID_ChatImagePreview_downloading">
+        <source>Downloading…</source>
+        <translation>Downloading…</translation>
+    </message>
+    <message id="ID_downloadfailed">
+        <source>Download failed</source>
+        <translation>Download failed</translation>
+    </message>
+    <message id="ID_ChatMessageExam_Transmit">
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message id="ID_Download">
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message id="ID_Untitledimage">
+        <source>Untitled image</source>
+        <translation>Untitled image</translation>
+    </message>
 </context>
 </TS>

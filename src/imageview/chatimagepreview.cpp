@@ -1,0 +1,1185 @@
+#include "imageview/chatimagepreview.h"
+
+#include "hub/textbyid.h"
+#include "hub/thememessagebox.h"
+#include "imageview/imagepreviewmenu.h"
+#include "imageview/imageviewlogging_p.h"
+#include "imageview/previewwindow_p.h"
+#include "imageview/qrcodescan_p.h"
+
+#include "chatengine.h"
+#include "databaseengine.h"
+#include "filetransferstatus.h"
+#include "framelessmanager.h"
+#include "orvgesture.h"
+#include "orvutilsimage.h"
+#include "orvutilsmessagebox.h"
+#include "orvutilsui.h"
+#include "showscalewidget.h"
+#include "webproxyerror.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace PreviewWindow;
+using OrvEngine::ChatEngine;
+using OrvEngine::ChatMsgPtr;
+
+const QSize ChatImagePreview::m_MaxImageSize(2000, 2000);
+
+namespace {
+
+QString fileIdOf(const ChatMsgPtr &msg)
+{
+    return msg ? msg->decodeFromContent(QStringLiteral("fileId"), QString()).toString() : QString();
+}
+
+} // namespace
+
+ChatImagePreview::ChatImagePreview(QWidget *parent)
+    : QWidget(parent)
+{
+    setWindowTitle(textById("ID_ImagePreview"));
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    setStyleSheet(readStyleSheet(QStringLiteral(":/im/qss/ChatList/ChatImagePreview.qss")));
+
+    m_titleBar = createTitleBar();
+
+    m_btnPrevious = barButton(this, QSize(kPagingButtonSize, kPagingButtonSize), "btnPrevious");
+    m_btnNext = barButton(this, QSize(kPagingButtonSize, kPagingButtonSize), "btnNext");
+    m_btnPrevious->hide();
+    m_btnNext->hide();
+    connect(m_btnPrevious, &QPushButton::clicked, this, &ChatImagePreview::onPrevious);
+    connect(m_btnNext, &QPushButton::clicked, this, &ChatImagePreview::onNext);
+
+    auto *scene = new QGraphicsScene(this);
+    m_pixmapItem = new QGraphicsPixmapItem;
+    m_pixmapItem->setTransformationMode(Qt::SmoothTransformation);
+    m_pixmapItem->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+    scene->addItem(m_pixmapItem);
+
+    m_imageView = new QGraphicsView(scene, this);
+    m_imageView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_imageView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_imageView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_imageView->setDragMode(QGraphicsView::ScrollHandDrag);
+    m_imageView->setAlignment(Qt::AlignCenter);
+    m_imageView->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    m_imageView->viewport()->installEventFilter(this);
+
+    auto *contentLayout = new QVBoxLayout;
+    contentLayout->setAlignment(Qt::AlignCenter);
+    contentLayout->setSpacing(0);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_imageView);
+
+    m_textDesc = new QTextEdit(this);
+    m_textDesc->setObjectName(QStringLiteral("textDesc"));
+    m_textDesc->setReadOnly(true);
+    m_textDesc->document()->setDocumentMargin(0);
+    m_textDesc->setStyleSheet(descriptionStyleSheet());
+    m_textDesc->setFixedHeight(0);
+
+    m_footBar = createFootBar();
+
+    // The line under the title bar counts against the image area, so the
+    // smallest window is 708 x 508 whole.
+    auto *separator = new QLabel(this);
+    separator->setFixedHeight(1);
+    separator->setStyleSheet(QStringLiteral("background-color:#EBEBEB; border: none;"));
+
+    m_contentWidget = new QWidget(this);
+    m_contentWidget->setMinimumSize(
+            kMinContentWidth,
+            kMinWindowHeight
+                    - (m_titleBar->minimumHeight() + m_footBar->minimumHeight()
+                       + m_textDesc->minimumHeight() + separator->minimumHeight()));
+    m_contentWidget->setLayout(contentLayout);
+    m_contentWidget->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(separator);
+    layout->addWidget(m_contentWidget);
+    layout->addWidget(m_textDesc);
+    layout->addWidget(m_footBar);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_showScaleWidget = new ShowScaleWidget(this);
+    m_showScaleWidget->setMinScale(kMinScale);
+    m_showScaleWidget->setMaxScale(kMaxScale);
+    m_showScaleWidget->hide();
+    connect(this, &ChatImagePreview::scaleChanged, m_showScaleWidget,
+            &ShowScaleWidget::updateScale);
+
+    m_scaleTimer = new QTimer(this);
+    m_scaleTimer->setSingleShot(true);
+    m_scaleTimer->setInterval(1000);
+    connect(m_scaleTimer, &QTimer::timeout, this, &ChatImagePreview::onTimeout);
+
+    ChatEngine *engine = ChatEngine::instance();
+    connect(engine, &ChatEngine::updateTransferProcess, this,
+            &ChatImagePreview::onUpdateTransferProcess);
+    connect(engine, &ChatEngine::updateTransferStatus, this,
+            &ChatImagePreview::onUpdateTransferStatus);
+    connect(engine, &ChatEngine::undoChatMsg, this, [this](ChatMsgPtr msg) {
+        onUndoChatMsg(std::move(msg), textById("ID_MessageBeenRecalled"));
+    });
+    connect(engine, &ChatEngine::shieldingChatMsg, this, [this](ChatMsgPtr msg) {
+        onUndoChatMsg(std::move(msg), textById("ID_MessageBeenBlocked"));
+    });
+
+    installEventFilter(this);
+
+    OrvGesture::grab(m_contentWidget, OrvGesture::ScaleGesture, nullptr);
+    connect(OrvGesture::instance(), &OrvGesture::scalePanned, this,
+            &ChatImagePreview::onScalePanned);
+    connect(OrvGesture::instance(), &OrvGesture::scaleUpdated, this,
+            &ChatImagePreview::onScaleUpdated);
+
+    QWindow *handle = FramelessManager::createWindowHandle(this);
+    FramelessManager::Options options;
+    options.resizeBorderWidth = 0;
+    options.shadow = false;
+    options.snapToScreenEdges = true;
+    options.movableArea = [this](const QPoint &pos) { return isMovable(pos); };
+    FramelessManager::addWindow(handle, options);
+    layout->activate();
+}
+
+ChatImagePreview::~ChatImagePreview() = default;
+
+QWidget *ChatImagePreview::createTitleBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(kBarHeight);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setAlignment(Qt::AlignRight);
+    layout->setSpacing(2);
+    layout->setContentsMargins(0, 0, 14, 0);
+
+    QPushButton *print = barButton(this, QSize(18, 18), "btnPrint", "ID_Print");
+    auto *separator = new QLabel(this);
+    separator->setFixedSize(1, 16);
+    separator->setObjectName(QStringLiteral("separateLineTitle"));
+    separator->setStyleSheet(
+            QStringLiteral("QLabel#separateLineTitle{background-color: #EBEBEB;}"));
+    QPushButton *minimize = barButton(this, QSize(30, 24), "btnMinimize", "ID_min");
+    m_btnMaximize = barButton(this, QSize(30, 24), "btnMaximize", "ID_max");
+    QPushButton *close = barButton(this, QSize(30, 24), "btnClose", "ID_Close");
+    for (QPushButton *button : { minimize, m_btnMaximize, close })
+        button->setCursor(Qt::PointingHandCursor);
+    connect(minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(m_btnMaximize, &QPushButton::clicked, this, &ChatImagePreview::onBtnMaximized);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    layout->addWidget(print);
+    layout->addSpacing(10);
+    layout->addWidget(separator);
+    layout->addSpacing(10);
+    layout->addWidget(minimize);
+    layout->addWidget(m_btnMaximize);
+    layout->addWidget(close);
+    return bar;
+}
+
+QWidget *ChatImagePreview::createFootBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(kBarHeight);
+    bar->setObjectName(QStringLiteral("footBar"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setSpacing(20);
+    layout->setContentsMargins(0, 0, 20, 0);
+
+    const QSize size(30, 30);
+    m_btnRestore = barButton(this, size, "btnRestore");
+    m_btnZoomout = barButton(this, size, "btnZoomout");
+    m_btnZoomin = barButton(this, size, "btnZoomin");
+    QPushButton *rotate = barButton(this, size, "btnRotate");
+    m_btnShare = barButton(this, size, "btnShare");
+    QPushButton *save = barButton(this, size, "btnSave");
+    QPushButton *saveToCloud = barButton(this, size, "btnSaveToCloud", nullptr, false);
+    connect(m_btnRestore, &QPushButton::clicked, this, &ChatImagePreview::onRestore);
+    connect(m_btnZoomout, &QPushButton::clicked, this, &ChatImagePreview::onZoomout);
+    connect(m_btnZoomin, &QPushButton::clicked, this, &ChatImagePreview::onZoomin);
+    connect(rotate, &QPushButton::clicked, this, &ChatImagePreview::onRotate);
+    connect(m_btnShare, &QPushButton::clicked, this, &ChatImagePreview::onShare);
+    connect(save, &QPushButton::clicked, this, &ChatImagePreview::onSave);
+    connect(saveToCloud, &QPushButton::clicked, this, &ChatImagePreview::onSaveToCloud);
+    for (QPushButton *button :
+         { m_btnRestore, m_btnZoomout, m_btnZoomin, rotate, m_btnShare, save, saveToCloud })
+        layout->addWidget(button);
+
+    // Outside the layout, so the centred buttons stay centred; resizeEvent
+    // keeps it at the bar's right end.
+    m_pBtnEdit = new QPushButton(textById("ID_Edit"), bar);
+    m_pBtnEdit->setObjectName(QStringLiteral("m_pBtnEdit"));
+    m_pBtnEdit->setFixedSize(86, 30);
+    connect(m_pBtnEdit, &QPushButton::clicked, this, &ChatImagePreview::editBtnSlot);
+    return bar;
+}
+
+// Loading --------------------------------------------------------------
+
+void ChatImagePreview::load(ChatMsgPtr &msg)
+{
+    if (!msg)
+        return;
+    m_loadType = 0;
+    resetParam();
+    m_pathList.clear();
+    m_nameList.clear();
+    m_textDesc->clear();
+    m_textDesc->hide();
+    m_btnPrevious->hide();
+    m_btnNext->hide();
+
+    m_fitWindowOnDownload = true;
+    m_currentIndex = 0;
+    m_msgList = { msg };
+    loadPic(m_msgList.first());
+    appendNeighbours(true, true);
+
+    adjustDialogSize();
+    adjustPrevNextButton();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+    prepareSwitchPixmap();
+}
+
+void ChatImagePreview::load(QList<ChatMsgPtr> &msgs, int index)
+{
+    if (index < 0 || index >= msgs.size() || !msgs.at(index)) {
+        qCWarning(lcImageView) << "chat image list of" << msgs.size() << "has no image" << index;
+        return;
+    }
+    m_loadType = 1;
+    resetParam();
+    m_pathList.clear();
+    m_nameList.clear();
+    m_textDesc->clear();
+    m_textDesc->hide();
+    m_btnPrevious->hide();
+    m_btnNext->hide();
+
+    m_msgList = msgs;
+    m_currentIndex = index;
+    loadPic(m_msgList[index]);
+
+    adjustDialogSize();
+    adjustPrevNextButton();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+    prepareSwitchPixmap();
+}
+
+void ChatImagePreview::load(const QString &dirPath, const QString &baseName)
+{
+    m_loadType = 2;
+    resetParam();
+    m_pathList.clear();
+    m_nameList.clear();
+    // A file load holds no chat message: transfers of images shown before
+    // must not reach the files shown now.
+    m_msgList.clear();
+    m_textDesc->clear();
+    m_textDesc->hide();
+    m_btnPrevious->hide();
+    m_btnNext->hide();
+
+    const QFileInfoList entries
+            = QDir(dirPath).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    QPixmap found;
+    for (int i = 0; i < entries.size(); ++i) {
+        m_pathList.append(entries.at(i).absoluteFilePath());
+        if (entries.at(i).baseName() == baseName) {
+            found = OrvUtils::loadFromPath(entries.at(i).absoluteFilePath(), m_MaxImageSize);
+            m_pixmap = found;
+            m_currentIndex = i;
+        }
+    }
+    if (found.isNull() && !m_pathList.isEmpty()) {
+        m_currentIndex = 0;
+        m_pixmap = OrvUtils::loadFromPath(m_pathList.first(), m_MaxImageSize);
+    }
+    m_operable = true;
+
+    adjustDialogSize();
+    adjustPrevNextButton();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+}
+
+void ChatImagePreview::load(const QList<QPair<QString, QString>> &items, int index)
+{
+    m_loadType = 3;
+    resetParam();
+    m_pathList.clear();
+    m_nameList.clear();
+    m_msgList.clear();
+    m_textDesc->clear();
+    m_textDesc->show();
+    m_btnPrevious->hide();
+    m_btnNext->hide();
+
+    QPixmap found;
+    for (int i = 0; i < items.size(); ++i) {
+        m_pathList.append(items.at(i).first);
+        m_nameList.append(items.at(i).second);
+        if (i == index) {
+            found = OrvUtils::loadFromPath(items.at(i).first, m_MaxImageSize);
+            m_pixmap = found;
+            m_currentIndex = i;
+        }
+    }
+    if (found.isNull() && !m_pathList.isEmpty()) {
+        m_currentIndex = 0;
+        m_pixmap = OrvUtils::loadFromPath(m_pathList.first(), m_MaxImageSize);
+    }
+    m_operable = true;
+    updateDesc();
+
+    adjustDialogSize();
+    adjustPrevNextButton();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+    prepareSwitchPixmap();
+}
+
+void ChatImagePreview::appendNeighbours(bool previous, bool next)
+{
+    const ChatMsgPtr current = currentMessage();
+    if (!current)
+        return;
+    OrvEngine::DataBaseEngine *db = OrvEngine::DataBaseEngine::instance();
+    if (previous) {
+        ChatMsgPtr found;
+        db->getPreviousMsg(current->clusterID, current, current->type, found);
+        if (found && found->isValid()) {
+            m_msgList.prepend(found);
+            ++m_currentIndex;
+        }
+    }
+    if (next) {
+        ChatMsgPtr found;
+        db->getNextMsg(current->clusterID, current, current->type, found);
+        if (found && found->isValid())
+            m_msgList.append(found);
+    }
+}
+
+QPixmap ChatImagePreview::thumbnailOf(const QString &fileId) const
+{
+    return OrvUtils::loadFromPath(ChatEngine::instance()->getImageFilePath(fileId), m_MaxImageSize);
+}
+
+void ChatImagePreview::loadPic(ChatMsgPtr &msg)
+{
+    if (!msg)
+        return;
+    const QString fileId = fileIdOf(msg);
+    m_fileId = fileId.toULongLong();
+    m_shareId = msg->decodeFromContent(QStringLiteral("shareId"), quint64(0)).toULongLong();
+    addRecentOpen();
+    if (fileId.isEmpty())
+        return;
+
+    ChatEngine *engine = ChatEngine::instance();
+    const QString path = engine->getFilePath(fileId);
+    m_imagePath = path;
+    if (!QFile::exists(path)) {
+        m_operable = false;
+        m_thumbPixmap = thumbnailOf(fileId);
+        makeMask(QStringLiteral("0%"));
+        engine->downloadFile(msg, 0);
+        return;
+    }
+    if (!msg->decodeFromExtra(QStringLiteral("isCloudImage"), false).toBool()) {
+        m_operable = true;
+        m_pixmap = OrvUtils::loadFromPath(path, m_MaxImageSize);
+        return;
+    }
+    if (engine->isTransferring(msg)) {
+        m_operable = false;
+        m_thumbPixmap = thumbnailOf(fileId);
+        makeMask(textById("ID_ChatImagePreview_downloading"));
+        return;
+    }
+
+    QFile file(path);
+    QPixmap decoded;
+    if (file.open(QIODevice::ReadOnly))
+        decoded = OrvUtils::loadFromData(file.readAll(), m_MaxImageSize, true);
+    file.close();
+    if (!decoded.isNull()) {
+        m_pixmap = decoded;
+        return;
+    }
+    m_operable = false;
+    m_thumbPixmap = thumbnailOf(fileId);
+    // The file id comes from the sender: it may only name a file inside the
+    // engine's folder before that file is deleted and fetched again.
+    if (isPlainFileId(fileId) && QFileInfo(path).isFile()) {
+        qCDebug(lcImageView) << "file invalid, redownload: " << m_shareId;
+        QFile::remove(path);
+        makeMask(QStringLiteral("0%"));
+        engine->downloadFile(msg, 0);
+        return;
+    }
+    qCWarning(lcImageView) << "undecodable chat image kept; its file id names no plain file";
+    makeMask(textById("ID_downloadfailed"));
+}
+
+ChatMsgPtr ChatImagePreview::currentMessage() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_msgList.size())
+        return {};
+    return m_msgList.at(m_currentIndex);
+}
+
+bool ChatImagePreview::isCurrentMessage(const ChatMsgPtr &msg) const
+{
+    const ChatMsgPtr current = currentMessage();
+    return msg && current && current->localID == msg->localID;
+}
+
+void ChatImagePreview::onUpdateTransferProcess(ChatMsgPtr msgPtr, QString speed,
+                                               QString remainingTime, qlonglong transferSize,
+                                               qlonglong totalSize)
+{
+    Q_UNUSED(speed)
+    Q_UNUSED(remainingTime)
+    if (!isCurrentMessage(msgPtr) || m_operable)
+        return;
+    makeMask(QStringLiteral("%1%").arg(transferPercent(transferSize, totalSize)));
+    adjustImage();
+}
+
+void ChatImagePreview::onUpdateTransferStatus(ChatMsgPtr msg, int errorNo)
+{
+    if (!isCurrentMessage(msg))
+        return;
+    const int state = msg->decodeFromExtra(QStringLiteral("transferState"), 0).toInt();
+    if (state & FileTransferStatusDownloadFinished) {
+        QFile file(ChatEngine::instance()->getFilePath(fileIdOf(currentMessage())));
+        QPixmap decoded;
+        if (file.open(QIODevice::ReadOnly)) {
+            decoded = OrvUtils::loadFromData(file.readAll(), m_MaxImageSize, true);
+            file.close();
+        }
+        if (decoded.isNull()) {
+            // Still no picture: nothing to zoom, save or share, and no
+            // second attempt that would fail the same way.
+            m_operable = false;
+            makeMask(textById("ID_downloadfailed"));
+            adjustImage();
+            return;
+        }
+        m_pixmap = decoded;
+        if (m_fitWindowOnDownload && isVisible())
+            adjustDialogSize();
+        m_operable = true;
+        resetParam();
+        adjustImage();
+        adjustImageView();
+        adjustImageViewDragState();
+        if (m_fitWindowOnDownload && isVisible()) {
+            QRect frame = geometry();
+            frame.moveCenter(availableGeometry().center());
+            move(frame.topLeft());
+            showNormal();
+        }
+        return;
+    }
+    if (errorNo == 1023) {
+        const QString text = WebProxyError::translateCloudError(errorNo);
+        if (text.isEmpty()) {
+            onUndoChatMsg(msg, QString());
+            return;
+        }
+        ThemeMessageBox<1>::information(
+                this, OrvUtils::getMessageBoxTitle(QMessageBox::Information), text, this,
+                [this, msg](OrvMessageBox::StandardButton) { onUndoChatMsg(msg, QString()); });
+        return;
+    }
+    if (state & FileTransferStatusDownloadFailed) {
+        m_operable = false;
+        makeMask(textById("ID_downloadfailed"));
+        adjustImage();
+    }
+}
+
+void ChatImagePreview::onUndoChatMsg(ChatMsgPtr msgPtr)
+{
+    onUndoChatMsg(std::move(msgPtr), QString());
+}
+
+void ChatImagePreview::onUndoChatMsg(ChatMsgPtr msgPtr, QString tip)
+{
+    if (!msgPtr)
+        return;
+    int pos = -1;
+    for (int i = 0; i < m_msgList.size(); ++i) {
+        const ChatMsgPtr &entry = m_msgList.at(i);
+        if (entry && entry->localID == msgPtr->localID && entry->sentStatus == msgPtr->sentStatus) {
+            pos = i;
+            break;
+        }
+    }
+    if (pos < 0)
+        return;
+
+    if (pos != m_currentIndex) {
+        m_msgList.removeAt(pos);
+        if (pos < m_currentIndex)
+            --m_currentIndex;
+        if (m_currentIndex == 0)
+            appendNeighbours(true, false);
+        else if (m_currentIndex == m_msgList.size() - 1)
+            appendNeighbours(false, true);
+        adjustPrevNextButton();
+        prepareSwitchPixmap();
+        return;
+    }
+    if (tip.isEmpty()) {
+        m_msgList.clear();
+        close();
+        return;
+    }
+    stopPrint();
+    ThemeMessageBox<1>::information(this, OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+                                    tip, this, [this](OrvMessageBox::StandardButton) {
+                                        m_msgList.clear();
+                                        close();
+                                    });
+}
+
+// Window geometry and the picture --------------------------------------
+
+void ChatImagePreview::resetParam()
+{
+    m_scale = 1.0;
+    m_fitScale = 1.0;
+    m_rotation = 0;
+    m_imageView->resetTransform();
+}
+
+QRect ChatImagePreview::availableGeometry() const
+{
+    return OrvUtils::screen(this)->availableGeometry();
+}
+
+void ChatImagePreview::adjustDialogSize()
+{
+    const int extra = m_titleBar->minimumHeight() + m_footBar->minimumHeight()
+            + m_textDesc->minimumHeight();
+    const QSize image = dialogImageSize(m_pixmap.size(), availableGeometry(), extra);
+    resize(image.width(), image.height() + extra);
+}
+
+void ChatImagePreview::adjustImage()
+{
+    m_pixmapItem->setPixmap(m_pixmap);
+    m_imageView->setSceneRect(0, 0, m_pixmap.width(), m_pixmap.height());
+    m_footBar->setEnabled(m_operable);
+    prepareQRCode();
+}
+
+void ChatImagePreview::adjustImageView()
+{
+    const QRect content = contentRect();
+    m_imageView->resize(content.size());
+    const double fit = fitScale(content.size(), m_imageView->sceneRect().size());
+    m_fitScale = fit;
+    m_scale = fit;
+    m_imageView->setTransform(QTransform::fromScale(fit, fit));
+}
+
+QRect ChatImagePreview::contentRect() const
+{
+    return rect().adjusted(0, m_titleBar->minimumHeight(), 0,
+                           -(m_footBar->minimumHeight() + m_textDesc->minimumHeight()));
+}
+
+void ChatImagePreview::updateDesc()
+{
+    if (m_loadType != 3) {
+        m_textDesc->setFixedHeight(0);
+        m_textDesc->hide();
+        return;
+    }
+    m_textDesc->setFixedHeight(
+            descriptionHeight(m_textDesc, m_nameList.value(m_currentIndex), m_pixmap.width()));
+}
+
+void ChatImagePreview::makeMask(const QString &text)
+{
+    m_pixmap = PreviewWindow::makeMask(m_thumbPixmap, text);
+}
+
+bool ChatImagePreview::isMovable(const QPoint &pos) const
+{
+    return m_titleBar->geometry().contains(pos);
+}
+
+QString ChatImagePreview::imagePath() const
+{
+    if (m_loadType == 0 && !m_msgList.isEmpty()) {
+        const ChatMsgPtr current = currentMessage();
+        if (!current)
+            return m_pathList.value(m_currentIndex);
+        const QString fileId = fileIdOf(current);
+        return fileId.isEmpty() ? QString() : ChatEngine::instance()->getFilePath(fileId);
+    }
+    return m_pathList.value(m_currentIndex);
+}
+
+void ChatImagePreview::prepareQRCode()
+{
+    // The context menu reads the code of a single chat message's file; its
+    // search starts as soon as the real picture is there.
+    if (m_loadType == 0 && m_operable && currentMessage())
+        QrCodeScan::instance().prepare(imagePath());
+}
+
+// Window events --------------------------------------------------------
+
+void ChatImagePreview::onBtnMaximized()
+{
+    if (!isMaximized()) {
+        m_btnMaximize->setToolTip(textById("ID_restore"));
+        showMaximized();
+    } else {
+        m_btnMaximize->setToolTip(textById("ID_max"));
+        showNormal();
+    }
+}
+
+void ChatImagePreview::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        m_btnMaximize->setProperty("isMaximized", isMaximized());
+        repolish(m_btnMaximize);
+        m_btnMaximize->setAttribute(Qt::WA_UnderMouse, false);
+        m_btnMaximize->update();
+    }
+    QWidget::changeEvent(event);
+}
+
+void ChatImagePreview::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(QStringLiteral("#FAFAFA")));
+}
+
+void ChatImagePreview::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Left && m_btnPrevious->isEnabled()) {
+        onPrevious();
+        return;
+    }
+    if (event->key() == Qt::Key_Right && m_btnNext->isEnabled()) {
+        onNext();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ChatImagePreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_btnPrevious->move(20, (height() - m_btnPrevious->height()) / 2);
+    m_btnNext->move(width() - m_btnNext->width() - 20, (height() - m_btnNext->height()) / 2);
+    m_btnPrevious->raise();
+    m_btnNext->raise();
+    if (m_pBtnEdit) {
+        m_pBtnEdit->move(m_footBar->width() - m_pBtnEdit->width() - 16,
+                         (m_footBar->height() - m_pBtnEdit->height()) / 2);
+    }
+    adjustImageViewDragState();
+}
+
+void ChatImagePreview::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QRect area
+            = rect().adjusted(0, 0, 0, -(m_footBar->minimumHeight() + m_textDesc->minimumHeight()));
+    if (event->button() == Qt::LeftButton && area.contains(event->pos())) {
+        onBtnMaximized();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void ChatImagePreview::contextMenuEvent(QContextMenuEvent *event)
+{
+    showMenu(event->pos());
+}
+
+void ChatImagePreview::closeEvent(QCloseEvent *event)
+{
+    m_msgList.clear();
+    QWidget::closeEvent(event);
+}
+
+bool ChatImagePreview::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool fromImage = watched == m_imageView->viewport() || watched == m_contentWidget;
+    switch (event->type()) {
+    case QEvent::Wheel:
+        if (fromImage) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            if (wheel->source() == Qt::MouseEventNotSynthesized) {
+                if (wheel->angleDelta().y() < 1)
+                    onZoomin();
+                else
+                    onZoomout();
+                return true;
+            }
+        }
+        break;
+    case QEvent::MouseMove:
+        if (fromImage) {
+            showPagingButtonsFor(static_cast<QMouseEvent *>(event)->pos(), m_imageView->rect(),
+                                 m_btnPrevious, m_btnNext);
+        }
+        break;
+    case QEvent::NonClientAreaMouseMove:
+        if (watched == this && !m_msgList.isEmpty()) {
+            const QRect view(m_imageView->mapTo(this, QPoint(0, 0)), m_imageView->size());
+            showPagingButtonsFor(static_cast<QMouseEvent *>(event)->pos(), view, m_btnPrevious,
+                                 m_btnNext);
+        }
+        break;
+    case QEvent::NonClientAreaMouseButtonRelease:
+        if (watched == this && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            showMenu(static_cast<QMouseEvent *>(event)->pos());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Zoom, rotation and paging --------------------------------------------
+
+void ChatImagePreview::resetTransform()
+{
+    m_imageView->resetTransform();
+    m_imageView->rotate(m_rotation);
+}
+
+void ChatImagePreview::applyScale()
+{
+    m_imageView->scale(m_scale, m_scale);
+}
+
+void ChatImagePreview::onZoomout()
+{
+    double scale = m_scale;
+    if (!m_operable || !zoomStep(scale, +1))
+        return;
+    resetTransform();
+    m_scale = scale;
+    applyScale();
+    Q_EMIT scaleChanged(m_scale);
+    adjustZoomButton();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+    startTimer();
+}
+
+void ChatImagePreview::onZoomin()
+{
+    double scale = m_scale;
+    if (!m_operable || !zoomStep(scale, -1))
+        return;
+    resetTransform();
+    m_scale = scale;
+    applyScale();
+    Q_EMIT scaleChanged(m_scale);
+    adjustZoomButton();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+    startTimer();
+}
+
+void ChatImagePreview::onRestore()
+{
+    m_scale = restoreGoesToFit(m_btnRestore) ? m_fitScale : 1.0;
+    resetTransform();
+    applyScale();
+    Q_EMIT scaleChanged(m_scale);
+    startTimer();
+    adjustRestoreButton();
+    adjustZoomButton();
+    adjustImageViewDragState();
+}
+
+void ChatImagePreview::returnToFitScale()
+{
+    m_scale = m_fitScale;
+    resetTransform();
+    applyScale();
+    Q_EMIT scaleChanged(m_scale);
+    startTimer();
+    adjustRestoreButton();
+    adjustZoomButton();
+    adjustImageViewDragState();
+}
+
+void ChatImagePreview::turnQuarters(int degrees)
+{
+    // A turned picture fits the area by its other side.
+    m_rotation += degrees;
+    m_fitScale = fitScale(contentRect().size(), m_imageView->sceneRect().size(), m_rotation);
+    returnToFitScale();
+}
+
+void ChatImagePreview::onRotate()
+{
+    turnQuarters(90);
+}
+
+void ChatImagePreview::adjustZoomButton()
+{
+    adjustZoomButtons(m_btnZoomout, m_btnZoomin, m_scale);
+}
+
+void ChatImagePreview::adjustRestoreButton()
+{
+    PreviewWindow::adjustRestoreButton(m_btnRestore, m_scale, m_fitScale);
+}
+
+void ChatImagePreview::adjustImageViewDragState()
+{
+    const bool zoomedIn = isZoomedIn(m_scale, m_fitScale);
+    m_imageView->viewport()->setCursor(zoomedIn ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_imageView->setEnabled(zoomedIn);
+}
+
+bool ChatImagePreview::hasPrevious() const
+{
+    return m_currentIndex >= 1;
+}
+
+bool ChatImagePreview::hasNext() const
+{
+    const int count = m_loadType <= 1 ? m_msgList.size() : m_pathList.size();
+    return m_currentIndex < count - 1;
+}
+
+void ChatImagePreview::adjustPrevNextButton()
+{
+    m_btnPrevious->setEnabled(hasPrevious());
+    m_btnNext->setEnabled(hasNext());
+}
+
+void ChatImagePreview::onPrevious()
+{
+    m_fitWindowOnDownload = false;
+    m_operable = true;
+    if (!hasPrevious()) {
+        adjustPrevNextButton();
+        return;
+    }
+    --m_currentIndex;
+    if (m_loadType <= 1) {
+        loadPic(m_msgList[m_currentIndex]);
+        if (m_loadType == 0 && m_currentIndex == 0)
+            appendNeighbours(true, false);
+    } else {
+        m_pixmap = OrvUtils::loadFromPath(m_pathList.value(m_currentIndex), m_MaxImageSize);
+    }
+    updateDesc();
+    resetParam();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustPrevNextButton();
+    adjustZoomButton();
+    adjustImageViewDragState();
+    prepareSwitchPixmap();
+}
+
+void ChatImagePreview::onNext()
+{
+    m_fitWindowOnDownload = false;
+    m_operable = true;
+    if (!hasNext()) {
+        adjustPrevNextButton();
+        return;
+    }
+    ++m_currentIndex;
+    if (m_loadType <= 1) {
+        loadPic(m_msgList[m_currentIndex]);
+        if (m_loadType == 0 && m_currentIndex == m_msgList.size() - 1)
+            appendNeighbours(false, true);
+    } else {
+        m_pixmap = OrvUtils::loadFromPath(m_pathList.value(m_currentIndex), m_MaxImageSize);
+    }
+    updateDesc();
+    resetParam();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustPrevNextButton();
+    adjustZoomButton();
+    adjustImageViewDragState();
+    prepareSwitchPixmap();
+}
+
+void ChatImagePreview::startTimer()
+{
+    if (!m_scaleTimer->isActive())
+        m_scaleTimer->start();
+    const QRect content = contentRect();
+    m_showScaleWidget->move(content.topLeft()
+                            + QPoint((content.width() - m_showScaleWidget->width()) / 2,
+                                     (content.height() - m_showScaleWidget->height()) / 2));
+    m_showScaleWidget->raise();
+    m_showScaleWidget->show();
+}
+
+void ChatImagePreview::stopTimer()
+{
+    if (m_scaleTimer->isActive())
+        m_scaleTimer->stop();
+    m_showScaleWidget->hide();
+}
+
+void ChatImagePreview::onTimeout()
+{
+    m_showScaleWidget->hide();
+}
+
+// Touch ----------------------------------------------------------------
+
+bool ChatImagePreview::isPreviousable()
+{
+    const QRect scene = m_imageView->sceneRect().toRect();
+    const QRect visible
+            = m_imageView->mapToScene(m_imageView->viewport()->rect()).boundingRect().toRect();
+    return m_imageView->transform().mapRect(visible).left() <= scene.left();
+}
+
+bool ChatImagePreview::isNextable()
+{
+    const QRect scene = m_imageView->sceneRect().toRect();
+    const QRect visible
+            = m_imageView->mapToScene(m_imageView->viewport()->rect()).boundingRect().toRect();
+    return visible.right() >= m_imageView->transform().mapRect(scene).right();
+}
+
+void ChatImagePreview::gestureBeginSwitch() { }
+
+void ChatImagePreview::gestureUpdateSwitch(int offset)
+{
+    m_switchingPixmap = offset >= 1 ? m_previousSwitchPixmap : m_nextSwitchPixmap;
+}
+
+void ChatImagePreview::gestureEndSwitch()
+{
+    m_switchingPixmap = QPixmap();
+}
+
+void ChatImagePreview::gesturePrevious()
+{
+    if (m_btnPrevious->isEnabled())
+        onPrevious();
+}
+
+void ChatImagePreview::gestureNext()
+{
+    if (m_btnNext->isEnabled())
+        onNext();
+}
+
+void ChatImagePreview::gestureZoomin()
+{
+    onZoomin();
+}
+
+void ChatImagePreview::gestureZoomout()
+{
+    onZoomout();
+}
+
+void ChatImagePreview::gestureBeginRotate(double angle)
+{
+    if (m_scale > m_fitScale)
+        returnToFitScale();
+    m_imageView->rotate(angle);
+}
+
+void ChatImagePreview::gestureRotate(double angle)
+{
+    m_imageView->rotate(angle);
+}
+
+void ChatImagePreview::gestureEndRotate(double angle)
+{
+    if (m_scale <= m_fitScale)
+        m_imageView->rotate(-angle);
+    else
+        returnToFitScale();
+    if (const int turn = snappedTurn(angle))
+        turnQuarters(turn);
+}
+
+QPixmap ChatImagePreview::switchingPixmap()
+{
+    return m_switchingPixmap;
+}
+
+QPixmap ChatImagePreview::switchPictureOf(QPixmap pixmap) const
+{
+    const QSize view = m_imageView->size();
+    QImage picture(view, QImage::Format_RGB32);
+    picture.fill(QColor(QStringLiteral("#FAFAFA")));
+    if (!pixmap.isNull()) {
+        pixmap = pixmap.scaled(
+                QSize(qMin(view.width(), pixmap.width()), qMin(view.height(), pixmap.height())),
+                Qt::KeepAspectRatio, Qt::FastTransformation);
+        QPainter painter(&picture);
+        painter.drawPixmap((view.width() - pixmap.width()) / 2,
+                           (view.height() - pixmap.height()) / 2, pixmap);
+    }
+    return QPixmap::fromImage(picture);
+}
+
+void ChatImagePreview::prepareSwitchPixmap()
+{
+    m_previousSwitchPixmap = QPixmap();
+    m_nextSwitchPixmap = QPixmap();
+    if (m_btnPrevious->isEnabled())
+        m_previousSwitchPixmap = switchPictureOf(getPreviousPixmap());
+    if (m_btnNext->isEnabled())
+        m_nextSwitchPixmap = switchPictureOf(getNextPixmap());
+}
+
+namespace {
+
+QPixmap neighbourChatPicture(const ChatMsgPtr &msg, const QSize &bound)
+{
+    const QString fileId = fileIdOf(msg);
+    if (fileId.isEmpty())
+        return {};
+    ChatEngine *engine = ChatEngine::instance();
+    const QString path = engine->getFilePath(fileId);
+    return OrvUtils::loadFromPath(QFile::exists(path) ? path : engine->getImageFilePath(fileId),
+                                  bound);
+}
+
+} // namespace
+
+QPixmap ChatImagePreview::getPreviousPixmap() const
+{
+    const int index = m_currentIndex - 1;
+    if (m_loadType == 0 && index >= 0 && index < m_msgList.size())
+        return neighbourChatPicture(m_msgList.at(index), m_MaxImageSize);
+    if (index >= 0 && index < m_pathList.size())
+        return QPixmap(m_pathList.at(index));
+    return {};
+}
+
+QPixmap ChatImagePreview::getNextPixmap() const
+{
+    const int index = m_currentIndex + 1;
+    if (m_loadType == 0 && index >= 0 && index < m_msgList.size())
+        return neighbourChatPicture(m_msgList.at(index), m_MaxImageSize);
+    if (index >= 0 && index < m_pathList.size())
+        return OrvUtils::loadFromPath(m_pathList.at(index), m_MaxImageSize);
+    return {};
+}
+
+void ChatImagePreview::onScalePanned(QWidget *target, QPointF delta)
+{
+    if (target != m_contentWidget)
+        return;
+    const QRect moved = pannedGeometry(geometry(), delta, OrvUtils::screen(this)->geometry());
+    if (moved != geometry())
+        setGeometry(moved);
+}
+
+void ChatImagePreview::onScaleUpdated(QWidget *target, qreal horizontalFactor, qreal verticalFactor)
+{
+    if (target != m_contentWidget)
+        return;
+    const QRect resized = pinchedGeometry(geometry(), horizontalFactor, verticalFactor,
+                                          minimumSize(), OrvUtils::screen(this)->geometry());
+    if (resized != geometry())
+        setGeometry(resized);
+}
+
+// Actions --------------------------------------------------------------
+
+void ChatImagePreview::showMenu(const QPoint &pos)
+{
+    if (!contentRect().contains(pos))
+        return;
+    const ChatMsgPtr msg = currentMessage();
+    if (m_loadType != 0 || !msg)
+        return;
+    m_shareId = msg->decodeFromContent(QStringLiteral("shareId"), quint64(0)).toULongLong();
+    const quint64 shareUid
+            = msg->decodeFromContent(QStringLiteral("shareUid"), quint64(0)).toULongLong();
+    const QString fileId = fileIdOf(msg);
+    const QString path = fileId.isEmpty() ? QString() : ChatEngine::instance()->getFilePath(fileId);
+    if (!m_imageMenu) {
+        m_imageMenu = new ImagePreviewMenu(this);
+        connect(m_imageMenu, &ImagePreviewMenu::doSave, this, &ChatImagePreview::onSave);
+        connect(m_imageMenu, &ImagePreviewMenu::doShare, this, &ChatImagePreview::onShare);
+        connect(m_imageMenu, &ImagePreviewMenu::doEdit, this, &ChatImagePreview::editBtnSlot);
+    }
+    m_imageMenu->ShowMenuByPath(path, mapToGlobal(pos), ImagePreviewMenu::CHAT_IMAGE, m_shareId,
+                                shareUid);
+}
+
+void ChatImagePreview::stopPrint() { }
+
+void ChatImagePreview::onShare() { }
+
+void ChatImagePreview::onSave() { }
+
+void ChatImagePreview::onSaveImage(QString fileName)
+{
+    Q_UNUSED(fileName)
+}
+
+void ChatImagePreview::onSaveToCloud() { }
+
+void ChatImagePreview::addRecentOpen() { }
+
+void ChatImagePreview::editBtnSlot() { }

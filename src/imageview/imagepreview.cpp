@@ -1,0 +1,1449 @@
+#include "imageview/imagepreview.h"
+
+#include "hub/textbyid.h"
+#include "hub/thememessagebox.h"
+#include "imageview/imageviewlogging_p.h"
+#include "imageview/previewwindow_p.h"
+#include "imageview/qrcodescan_p.h"
+
+#include "chatinclassengine.h"
+#include "coreengine.h"
+#include "filetransferstatus.h"
+#include "framelessmanager.h"
+#include "orgfileauthinfo.h"
+#include "orvgesture.h"
+#include "orvutilsimage.h"
+#include "orvutilsmessagebox.h"
+#include "orvutilsui.h"
+#include "showscalewidget.h"
+#include "waitingspinnerwidget.h"
+#include "webproxyerror.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+using namespace PreviewWindow;
+using OrvEngine::ChatInClassEngine;
+using OrvEngine::ChatInClassMessagePtr;
+
+const QSize ImagePreview::m_MaxImageSize(2000, 2000);
+
+namespace {
+
+constexpr int kTitleWidth = 470;
+
+const char kDownloadStyle[]
+        = "QPushButton#m_downloadBtn{image:url(:/SharingWidget/images/SharingWidget/"
+          "download.svg); background:transparent; border:none;}QPushButton#m_downloadBtn:hover{"
+          "image:url(:/SharingWidget/images/SharingWidget/download_hover.svg)}QPushButton#"
+          "m_downloadBtn:pressed{image:url(:/SharingWidget/images/SharingWidget/"
+          "download_pressed.svg)}";
+
+QString contentFileId(const OrvEngine::ChatInClassMessage &msg)
+{
+    const QString fileId = msg.decodeFromContent(QStringLiteral("fileId"), QString()).toString();
+    return fileId.isEmpty() ? msg.content : fileId;
+}
+
+} // namespace
+
+ImagePreview::ImagePreview(QWidget *parent, bool normalWindow, QString filePath, quint64 fileId,
+                           QString fileName, bool showCloudActions, bool hideMinimize,
+                           bool hideSaveEdit, bool modal)
+    : QWidget(parent)
+    , m_normalWindow(normalWindow)
+    , m_showCloudActions(showCloudActions)
+    , m_hideMinimize(hideMinimize)
+    , m_hideSaveEdit(hideSaveEdit)
+{
+    qCInfo(lcImageView) << "ImagePreview::ImagePreview()";
+    if (!normalWindow)
+        setWindowFlags(windowFlags() | Qt::Tool);
+    else if (modal)
+        setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(textById("ID_ImagePreview"));
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    setStyleSheet(readStyleSheet(QStringLiteral(":/im/qss/ChatList/ImagePreview.qss")));
+
+    m_titleBar = createTitleBar();
+
+    m_btnPrevious = barButton(this, QSize(kPagingButtonSize, kPagingButtonSize), "btnPrevious");
+    m_btnNext = barButton(this, QSize(kPagingButtonSize, kPagingButtonSize), "btnNext");
+    m_btnPrevious->hide();
+    m_btnNext->hide();
+    connect(m_btnPrevious, &QPushButton::clicked, this, &ImagePreview::onPrevious);
+    connect(m_btnNext, &QPushButton::clicked, this, &ImagePreview::onNext);
+
+    auto *scene = new QGraphicsScene(this);
+    m_pixmapItem = new QGraphicsPixmapItem;
+    m_pixmapItem->setTransformationMode(Qt::SmoothTransformation);
+    m_pixmapItem->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+    scene->addItem(m_pixmapItem);
+
+    m_imageView = new QGraphicsView(scene, this);
+    m_imageView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_imageView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_imageView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_imageView->setDragMode(QGraphicsView::ScrollHandDrag);
+    m_imageView->setAlignment(Qt::AlignCenter);
+    m_imageView->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    m_imageView->viewport()->installEventFilter(this);
+
+    auto *contentLayout = new QVBoxLayout;
+    contentLayout->setAlignment(Qt::AlignCenter);
+    contentLayout->setSpacing(0);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_imageView);
+
+    m_textDesc = new QTextEdit(this);
+    m_textDesc->setObjectName(QStringLiteral("textDesc"));
+    m_textDesc->setReadOnly(true);
+    m_textDesc->document()->setDocumentMargin(0);
+    m_textDesc->setStyleSheet(descriptionStyleSheet());
+    m_textDesc->setFixedHeight(0);
+
+    m_footBar = createFootBar();
+
+    // The line under the title bar counts against the image area, so the
+    // smallest window is 708 x 508 whole.
+    auto *separator = new QLabel(this);
+    separator->setFixedHeight(1);
+    separator->setStyleSheet(QStringLiteral("background-color:#EBEBEB; border: none;"));
+
+    m_contentWidget = new QWidget(this);
+    m_contentWidget->setMinimumSize(
+            kMinContentWidth,
+            kMinWindowHeight
+                    - (m_titleBar->minimumHeight() + m_footBar->minimumHeight()
+                       + m_textDesc->minimumHeight() + separator->minimumHeight()));
+    m_contentWidget->setLayout(contentLayout);
+    m_contentWidget->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(separator);
+    layout->addWidget(m_contentWidget);
+    layout->addWidget(m_textDesc);
+    layout->addWidget(m_footBar);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_showScaleWidget = new ShowScaleWidget(this);
+    m_showScaleWidget->setMinScale(kMinScale);
+    m_showScaleWidget->setMaxScale(kMaxScale);
+    m_showScaleWidget->hide();
+    connect(this, &ImagePreview::scaleChanged, m_showScaleWidget, &ShowScaleWidget::updateScale);
+
+    m_scaleTimer = new QTimer(this);
+    m_scaleTimer->setSingleShot(true);
+    m_scaleTimer->setInterval(1000);
+    connect(m_scaleTimer, &QTimer::timeout, this, &ImagePreview::onTimeout);
+
+    m_filePath = std::move(filePath);
+    m_fileName = std::move(fileName);
+    m_fileId = fileId;
+    m_uuid = OrvUtils::createUuid();
+    installEventFilter(this);
+    initLoadingWidget();
+    qCInfo(lcImageView) << "ImagePreview::ImagePreview() finished!!";
+
+    ChatInClassEngine *engine = ChatInClassEngine::instance();
+    connect(engine, &ChatInClassEngine::updateTransferProcess, this,
+            &ImagePreview::onUpdateTransferProcess);
+    connect(engine, &ChatInClassEngine::updateTransferStatus, this,
+            &ImagePreview::onUpdateTransferStatus);
+    connect(engine, &ChatInClassEngine::recallChatMsg, this,
+            [this](ChatInClassMessagePtr msg, uint mainId, uint subId, quint64 uid) {
+                onUndoChatMsg(std::move(msg), mainId, subId, uint(uid),
+                              textById("ID_MessageBeenRecalled"));
+            });
+    connect(engine, &ChatInClassEngine::deleteChatMsg, this,
+            [this](ChatInClassMessagePtr msg, uint mainId, uint subId, quint64 uid) {
+                onUndoChatMsg(std::move(msg), mainId, subId, uint(uid),
+                              textById("ID_MessageBeenBlocked"));
+            });
+
+    OrvGesture::grab(m_imageView, OrvGesture::ScaleGesture, nullptr);
+    connect(OrvGesture::instance(), &OrvGesture::scalePanned, this, &ImagePreview::onScalePanned);
+    connect(OrvGesture::instance(), &OrvGesture::scaleUpdated, this, &ImagePreview::onScaleUpdated);
+
+    const QRect screen = OrvUtils::screen(this)->geometry();
+    this->layout()->activate();
+    resize(qMin(kMinContentWidth, screen.width()), qMin(kMinWindowHeight, screen.height()));
+
+    QWindow *handle = FramelessManager::createWindowHandle(this);
+    FramelessManager::Options options;
+    options.resizeBorderWidth = 0;
+    options.shadow = false;
+    options.snapToScreenEdges = true;
+    options.movableArea = [this](const QPoint &pos) { return isMovable(pos); };
+    FramelessManager::addWindow(handle, options);
+
+    m_pixmapWatcher = new QFutureWatcher<QPixmap>(this);
+    connect(m_pixmapWatcher, &QFutureWatcher<QPixmap>::finished, this,
+            [this] { onLoadOriginalPixmap(QPixmap()); });
+}
+
+ImagePreview::~ImagePreview()
+{
+    if (m_loadingWidget) {
+        m_loadingWidget->deleteLater();
+        m_loadingWidget = nullptr;
+    }
+}
+
+QWidget *ImagePreview::createTitleBar()
+{
+    FileTransferState *transfers = FileTransferState::instance();
+    connect(transfers, &FileTransferState::signalUpdateTransferProgress, this,
+            &ImagePreview::downloadProgress);
+    connect(transfers, &FileTransferState::signalUpdateTransferState, this,
+            &ImagePreview::downloadStatus);
+
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(kBarHeight);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setSpacing(0);
+    layout->setContentsMargins(20, 0, 14, 0);
+
+    m_titleLabel = new QLabel(textById("ID_ImagePreview"), this);
+    m_titleLabel->setStyleSheet(
+            QStringLiteral("color:rgb(35,35,35);font-size:16px;font-weight:500;"));
+    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    OrvUtils::styleBold(m_titleLabel);
+
+    m_shareBtn = barButton(this, QSize(18, 18), "m_shareBtn", "ID_ChatMessageExam_Transmit", false);
+    m_shareBtn->setStyleSheet(QStringLiteral(
+            "QPushButton#m_shareBtn{image:url(:/SharingWidget/images/SharingWidget/share.svg); "
+            "background:transparent; border:none;}QPushButton#m_shareBtn:hover{image:url(:/"
+            "SharingWidget/images/SharingWidget/share_hover.svg)}QPushButton#m_shareBtn:pressed{"
+            "image:url(:/SharingWidget/images/SharingWidget/share_pressed.svg)}"));
+    connect(m_shareBtn, &QPushButton::clicked, this, &ImagePreview::shareBtnSlot);
+
+    m_downloadBtn = barButton(this, QSize(18, 18), "m_downloadBtn", "ID_Download", false);
+    m_downloadBtn->setStyleSheet(QString::fromLatin1(kDownloadStyle));
+    connect(m_downloadBtn, &QPushButton::clicked, this, &ImagePreview::downloadBtnSlot);
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("m_progressBar"));
+    m_progressBar->setFixedSize(15, 2);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    // clang-format off
+    m_progressBar->setStyleSheet(
+            QStringLiteral("QProgressBar#m_progressBar{border:none;border-radius:2px;background-color:#A0A2AA;}")
+            + QStringLiteral("QProgressBar#m_progressBar::chunk{border:none;border-radius:2px;background-color:#30BA78;}"));
+    // clang-format on
+    m_progressBar->hide();
+
+    m_dropdownBtn = barButton(this, QSize(10, 10), "m_dropdownBtn", nullptr, false);
+    m_dropdownBtn->setStyleSheet(QStringLiteral(
+            "QPushButton#m_dropdownBtn{image:url(:/SharingWidget/images/SharingWidget/drop.svg); "
+            "background:transparent; border:none;}QPushButton#m_dropdownBtn:hover{image:url(:/"
+            "SharingWidget/images/SharingWidget/drop_hover.svg)}QPushButton#m_dropdownBtn:pressed{"
+            "image:url(:/SharingWidget/images/SharingWidget/drop_pressed.svg)}"));
+    m_dropdownBtn->hide();
+    connect(m_dropdownBtn, &QPushButton::clicked, this, &ImagePreview::dropdownBtnSlot);
+
+    m_printSpacer = new QSpacerItem(m_showCloudActions ? 20 : 0, 1, QSizePolicy::Minimum,
+                                    QSizePolicy::Minimum);
+    m_pBtnPrint = barButton(this, QSize(18, 18), "m_pBtnPrint", "ID_Print");
+    m_pBtnPrint->setStyleSheet(QStringLiteral(
+            "QPushButton#m_pBtnPrint{image:url(:/images/btn_print.svg); background:transparent; "
+            "border:none;}QPushButton#m_pBtnPrint:hover{image:url(:/images/"
+            "btn_print_hover.svg)}QPushButton#m_pBtnPrint:pressed{image:url(:/images/"
+            "btn_print_hover.svg)}QPushButton#m_pBtnPrint:disable{image:url(:/images/"
+            "btn_print_disabled.svg)}"));
+    connect(m_pBtnPrint, &QPushButton::clicked, this, &ImagePreview::onPrint);
+
+    m_separateLineTitle = new QLabel(this);
+    m_separateLineTitle->setFixedSize(1, 16);
+    m_separateLineTitle->setObjectName(QStringLiteral("separateLineTitle"));
+    m_separateLineTitle->setStyleSheet(
+            QStringLiteral("QLabel#separateLineTitle{background-color: #EBEBEB;}"));
+
+    QPushButton *minimize = barButton(this, QSize(30, 24), "btnMinimize", "ID_min");
+    m_btnMaximize = barButton(this, QSize(30, 24), "btnMaximize", "ID_max");
+    QPushButton *close = barButton(this, QSize(30, 24), "btnClose", "ID_Close");
+    for (QPushButton *button : { minimize, m_btnMaximize, close })
+        button->setCursor(Qt::PointingHandCursor);
+    connect(minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(m_btnMaximize, &QPushButton::clicked, this, &ImagePreview::onBtnMaximized);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *download = new QVBoxLayout;
+    download->setSpacing(0);
+    download->setContentsMargins(0, 0, 0, 0);
+    download->addWidget(m_downloadBtn);
+    download->addWidget(m_progressBar);
+
+    layout->addWidget(m_titleLabel);
+    layout->addStretch();
+    layout->addSpacing(20);
+    layout->addWidget(m_shareBtn);
+    layout->addSpacing(20);
+    layout->addLayout(download);
+    layout->addWidget(m_dropdownBtn);
+    layout->addItem(m_printSpacer);
+    layout->addWidget(m_pBtnPrint);
+    layout->addSpacing(20);
+    layout->addWidget(m_separateLineTitle);
+    layout->addSpacing(20);
+    layout->addWidget(minimize);
+    layout->addSpacing(2);
+    layout->addWidget(m_btnMaximize);
+    layout->addSpacing(2);
+    layout->addWidget(close);
+
+    for (QWidget *cloudOnly : std::initializer_list<QWidget *> {
+                 m_shareBtn, m_pBtnPrint, m_downloadBtn, m_separateLineTitle })
+        cloudOnly->setVisible(m_showCloudActions);
+    if (m_hideMinimize)
+        minimize->hide();
+    return bar;
+}
+
+QWidget *ImagePreview::createFootBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(kBarHeight);
+    bar->setObjectName(QStringLiteral("footBar"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setSpacing(20);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_btnViewOriginalImage = barButton(this, QSize(), "btnViewOriginalImage");
+    m_btnViewOriginalImage->setMinimumSize(0, 0);
+    m_btnViewOriginalImage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_btnViewOriginalImage->setText(textById("ID_ViewOriginnalImage"));
+    connect(m_btnViewOriginalImage, &QPushButton::clicked, this,
+            &ImagePreview::onViewOriginalImage);
+
+    const QSize size(30, 30);
+    m_btnRestore = barButton(this, size, "btnRestore");
+    m_btnZoomout = barButton(this, size, "btnZoomout");
+    m_btnZoomin = barButton(this, size, "btnZoomin");
+    QPushButton *rotate = barButton(this, size, "btnRotate");
+    m_btnSave = barButton(this, size, "btnSave");
+    m_btnSaveToCloud = barButton(this, size, "btnSaveToCloud", nullptr, false);
+    connect(m_btnRestore, &QPushButton::clicked, this, &ImagePreview::onRestore);
+    connect(m_btnZoomout, &QPushButton::clicked, this, &ImagePreview::onZoomout);
+    connect(m_btnZoomin, &QPushButton::clicked, this, &ImagePreview::onZoomin);
+    connect(rotate, &QPushButton::clicked, this, &ImagePreview::onRotate);
+    connect(m_btnSave, &QPushButton::clicked, this, &ImagePreview::onSave);
+    connect(m_btnSaveToCloud, &QPushButton::clicked, this, &ImagePreview::onSaveToCloud);
+
+    m_pBtnEdit = new QPushButton(textById("ID_ImagePreview_Edit"), this);
+    m_pBtnEdit->setObjectName(QStringLiteral("m_pBtnEdit"));
+    m_pBtnEdit->setFixedSize(86, 30);
+    connect(m_pBtnEdit, &QPushButton::clicked, this, &ImagePreview::editBtnSlot);
+
+    layout->addSpacing(20);
+    layout->addWidget(m_btnViewOriginalImage);
+    layout->addStretch();
+    for (QPushButton *button :
+         { m_btnRestore, m_btnZoomout, m_btnZoomin, rotate, m_btnSave, m_btnSaveToCloud })
+        layout->addWidget(button);
+    layout->addStretch();
+    layout->addWidget(m_pBtnEdit);
+    layout->addSpacing(20);
+
+    const bool hideSaveEdit = !m_showCloudActions && m_hideSaveEdit;
+    m_pBtnEdit->setVisible(!hideSaveEdit);
+    m_btnSave->setVisible(!hideSaveEdit);
+    m_btnSaveToCloud->setVisible(m_showCloudActions);
+    return bar;
+}
+
+// Visibility and rights ------------------------------------------------
+
+void ImagePreview::setPrintBtnIsVisible(bool visible)
+{
+    if (m_printSpacer) {
+        m_printSpacer->changeSize(visible ? 20 : 0, 1, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        if (m_titleBar && m_titleBar->layout())
+            m_titleBar->layout()->invalidate();
+    }
+    if (m_pBtnPrint)
+        m_pBtnPrint->setVisible(visible);
+}
+
+void ImagePreview::setDownloadBtnVisible(bool visible)
+{
+    if (m_downloadBtn)
+        m_downloadBtn->setVisible(visible);
+}
+
+void ImagePreview::setShareBtnVisible(bool visible)
+{
+    if (m_shareBtn)
+        m_shareBtn->setVisible(visible);
+}
+
+void ImagePreview::setSaveToCloudeBtnVisible(bool visible)
+{
+    if (m_btnSaveToCloud)
+        m_btnSaveToCloud->setVisible(visible);
+}
+
+void ImagePreview::setEditBtnVisible(bool visible)
+{
+    if (m_pBtnEdit)
+        m_pBtnEdit->setVisible(visible);
+}
+
+void ImagePreview::setSeparateLineTitleVisible(bool visible)
+{
+    if (m_separateLineTitle)
+        m_separateLineTitle->setVisible(visible);
+}
+
+void ImagePreview::setViewOriginalImageBtnVisible(bool visible)
+{
+    if (m_btnViewOriginalImage)
+        m_btnViewOriginalImage->setVisible(visible);
+}
+
+bool ImagePreview::isOrganizationFile() const
+{
+    return m_fileSource == 8 || (m_fileSource == 6 && m_subFileSource == 8);
+}
+
+// An organisation decides per file what its members may do; the buttons
+// follow it, and so do the slots and menu entries that lead to the same
+// actions.
+bool ImagePreview::mayShare() const
+{
+    return !isOrganizationFile()
+            || OrvUtils::isHavePermission(m_permission, OrvUtils::OrgFileAuthShare);
+}
+
+bool ImagePreview::maySaveToCloud() const
+{
+    return mayShare();
+}
+
+bool ImagePreview::mayEdit() const
+{
+    return !isOrganizationFile()
+            || (OrvUtils::isHavePermission(
+                        m_permission, OrvUtils::OrgFileAuthShare | OrvUtils::OrgFileAuthDownload)
+                && m_creatorUid == OrvEngine::CoreEngine::instance()->getUid());
+}
+
+bool ImagePreview::mayPrint() const
+{
+    return !isOrganizationFile()
+            || OrvUtils::isHavePermission(m_permission, OrvUtils::OrgFileAuthPrint);
+}
+
+bool ImagePreview::mayDownload() const
+{
+    return !isOrganizationFile()
+            || OrvUtils::isHavePermission(m_permission, OrvUtils::OrgFileAuthDownload);
+}
+
+void ImagePreview::applyPermissions()
+{
+    if (!isOrganizationFile())
+        return;
+    m_pBtnPrint->setVisible(mayPrint());
+    m_btnSaveToCloud->setVisible(maySaveToCloud());
+    m_downloadBtn->setVisible(mayDownload());
+    m_shareBtn->setVisible(mayShare());
+    m_pBtnEdit->setVisible(mayEdit());
+}
+
+void ImagePreview::setFileKeyInfo(int fileSource, int subFileSource, bool sourceFlag,
+                                  quint64 sourceRefId, int fromType, quint64 fileId,
+                                  int recentOpenArg1, int sid, int recentOpenArg3, quint64 otherId,
+                                  quint64 permission, quint64 creatorUid)
+{
+    Q_UNUSED(otherId)
+    m_fileSource = fileSource;
+    m_subFileSource = subFileSource;
+    m_sourceFlag = sourceFlag;
+    m_sourceRefId = sourceRefId;
+    m_fromType = fromType;
+    m_fileId = fileId;
+    m_recentOpenArg1 = recentOpenArg1;
+    m_sid = sid;
+    m_recentOpenArg3 = recentOpenArg3;
+    m_permission = permission;
+    m_creatorUid = creatorUid;
+    applyPermissions();
+}
+
+// Loading --------------------------------------------------------------
+
+void ImagePreview::openLoad(int loadType, bool withDescription)
+{
+    m_loadType = loadType;
+    resetParam();
+    m_pathList.clear();
+    m_nameList.clear();
+    // Only the classroom message load holds messages: a stale list would
+    // let their transfers replace the files shown now.
+    m_msgList.clear();
+    m_textDesc->clear();
+    m_textDesc->setVisible(withDescription);
+    m_btnPrevious->hide();
+    m_btnNext->hide();
+    if (loadType != 0)
+        m_btnViewOriginalImage->hide();
+}
+
+void ImagePreview::closeLoad()
+{
+    adjustDialogSize();
+    adjustPrevNextButton();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+}
+
+void ImagePreview::load(int index, QList<ChatInClassMessagePtr> &msgs)
+{
+    if (index < 0 || index >= msgs.size() || !msgs.at(index)) {
+        qCWarning(lcImageView) << "classroom image list of" << msgs.size() << "has no image"
+                               << index;
+        return;
+    }
+    openLoad(2, false);
+    m_msgList = msgs;
+    m_currentIndex = index;
+    m_fitWindowOnDownload = true;
+    loadPic(m_msgList[index]);
+    closeLoad();
+}
+
+void ImagePreview::load(int index, const QList<QString> &paths)
+{
+    if (index < 0 || index >= paths.size()) {
+        qCWarning(lcImageView) << "image list of" << paths.size() << "has no image" << index;
+        return;
+    }
+    openLoad(0, false);
+    m_pixmap = OrvUtils::loadFromPath(paths.at(index));
+    m_currentIndex = index;
+    m_pathList = paths;
+    if (m_pixmap.isNull()) {
+        m_currentIndex = 0;
+        m_pixmap = OrvUtils::loadFromPath(m_pathList.first());
+    }
+    m_operable = true;
+    closeLoad();
+}
+
+void ImagePreview::load(const QString &dirPath, const QString &baseName)
+{
+    openLoad(0, false);
+    const QFileInfoList entries
+            = QDir(dirPath).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    QPixmap found;
+    for (int i = 0; i < entries.size(); ++i) {
+        m_pathList.append(entries.at(i).absoluteFilePath());
+        if (entries.at(i).baseName() == baseName) {
+            found = OrvUtils::loadFromPath(entries.at(i).absoluteFilePath());
+            m_pixmap = found;
+            m_currentIndex = i;
+        }
+    }
+    if (found.isNull() && !m_pathList.isEmpty()) {
+        m_currentIndex = 0;
+        m_pixmap = OrvUtils::loadFromPath(m_pathList.first());
+    }
+    m_operable = true;
+    closeLoad();
+}
+
+void ImagePreview::load(const QList<QPair<QString, QString>> &items, int index)
+{
+    openLoad(1, true);
+    QPixmap found;
+    for (int i = 0; i < items.size(); ++i) {
+        m_pathList.append(items.at(i).first);
+        m_nameList.append(items.at(i).second);
+        if (i == index) {
+            found = OrvUtils::loadFromPath(items.at(i).first);
+            m_pixmap = found;
+            m_currentIndex = i;
+        }
+    }
+    if (found.isNull() && !m_pathList.isEmpty()) {
+        m_currentIndex = 0;
+        m_pixmap = OrvUtils::loadFromPath(m_pathList.first());
+    }
+    m_operable = true;
+    updateDesc();
+    closeLoad();
+}
+
+void ImagePreview::loadPlainPixmap(const QPixmap &pixmap)
+{
+    m_loadType = 0;
+    m_btnPrevious->hide();
+    m_btnNext->hide();
+    resetParam();
+    m_pathList.clear();
+    m_nameList.clear();
+    m_msgList.clear();
+    m_textDesc->clear();
+    m_textDesc->hide();
+    m_textDesc->setFixedHeight(0);
+    m_pixmap = pixmap;
+    // A picture handed over is the real one, whatever was shown before.
+    m_operable = true;
+    adjustPrevNextButton();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+}
+
+void ImagePreview::load(const QPixmap &pixmap)
+{
+    loadPlainPixmap(pixmap);
+}
+
+void ImagePreview::resetDownloadButton()
+{
+    m_downloadBtn->setStyleSheet(QString::fromLatin1(kDownloadStyle));
+    m_dropdownBtn->hide();
+    m_downloaded = false;
+}
+
+void ImagePreview::load(const QPixmap &pixmap, bool showCloudActions, QString filePath,
+                        quint64 fileId, QString fileName, quint64 ownerUid)
+{
+    qCInfo(lcImageView) << "load";
+    stopLoading();
+    m_showCloudActions = showCloudActions;
+    m_filePath = std::move(filePath);
+    m_fileId = fileId;
+    m_fileName = std::move(fileName);
+    m_ownerUid = ownerUid;
+    m_titleLabel->setText(
+            m_titleLabel->fontMetrics().elidedText(m_fileName, Qt::ElideRight, kTitleWidth));
+    m_titleLabel->setFixedWidth(kTitleWidth);
+    m_shareBtn->setVisible(showCloudActions);
+    m_downloadBtn->setVisible(showCloudActions);
+    setPrintBtnIsVisible(showCloudActions);
+    m_separateLineTitle->setVisible(showCloudActions);
+    m_btnSaveToCloud->setVisible(showCloudActions);
+    m_pBtnEdit->setVisible(showCloudActions || !m_hideSaveEdit);
+    m_btnSave->setVisible(showCloudActions || !m_hideSaveEdit);
+    loadPlainPixmap(pixmap);
+    if (showCloudActions)
+        resetDownloadButton();
+    showCachedOriginal();
+    applyPermissions();
+}
+
+void ImagePreview::load(const QPixmap &pixmap, QString filePath, bool editable, int index,
+                        int count)
+{
+    qCInfo(lcImageView) << "load";
+    stopLoading();
+    m_filePath = std::move(filePath);
+    m_fileName = textById("ID_Untitledimage") + QStringLiteral(".jpg");
+    m_titleLabel->setText(m_titleLabel->fontMetrics().elidedText(
+            QStringLiteral("%1/%2").arg(index + 1).arg(count), Qt::ElideRight, kTitleWidth));
+    m_titleLabel->setFixedWidth(kTitleWidth);
+    loadPlainPixmap(pixmap);
+    if (m_showCloudActions)
+        resetDownloadButton();
+    if (m_pBtnEdit)
+        m_pBtnEdit->setVisible(editable);
+    m_btnViewOriginalImage->hide();
+    adjustZoomButton();
+}
+
+void ImagePreview::showCachedOriginal()
+{
+    QString path;
+    for (const QPair<quint64, QString> &entry : qAsConst(m_originalCache)) {
+        if (entry.first == m_fileId && !entry.second.isEmpty())
+            path = entry.second;
+    }
+    if (path.isEmpty()) {
+        m_btnViewOriginalImage->show();
+        return;
+    }
+    m_btnViewOriginalImage->hide();
+    m_pixmapWatcher->setFuture(QtConcurrent::run(
+            [path] { return OrvUtils::loadFromPath(path, ImagePreview::m_MaxImageSize); }));
+}
+
+QPixmap ImagePreview::thumbnailOf(const QString &fileId) const
+{
+    QFile file(ChatInClassEngine::instance()->getImageFilePath(fileId));
+    QPixmap thumbnail;
+    if (file.open(QIODevice::ReadOnly))
+        thumbnail.loadFromData(file.readAll());
+    return thumbnail;
+}
+
+void ImagePreview::loadPic(ChatInClassMessagePtr &msg)
+{
+    if (!msg)
+        return;
+    QString fileId = msg->decodeFromContent(QStringLiteral("fileId"), QString()).toString();
+    m_fileId = msg->decodeFromContent(QStringLiteral("shareId"), quint64(0)).toULongLong();
+    m_shareUid = msg->decodeFromContent(QStringLiteral("shareUid"), quint64(0)).toULongLong();
+    if (fileId.isEmpty())
+        fileId = msg->content;
+    if (fileId.isEmpty())
+        return;
+
+    ChatInClassEngine *engine = ChatInClassEngine::instance();
+    const QString path = engine->getFilePath(fileId);
+    if (!QFile::exists(path)) {
+        m_operable = false;
+        m_thumbPixmap = thumbnailOf(fileId);
+        makeMask(QStringLiteral("0%"));
+        engine->downloadFile(msg);
+        return;
+    }
+    if (!msg->decodeFromExtra(QStringLiteral("isCloudImage"), false).toBool()) {
+        m_operable = true;
+        m_pixmap = OrvUtils::loadFromPath(path);
+        return;
+    }
+    if (engine->isTransferring(msg)) {
+        m_operable = false;
+        m_thumbPixmap = thumbnailOf(fileId);
+        makeMask(textById("ID_ChatImagePreview_downloading"));
+        return;
+    }
+
+    QFile file(path);
+    QPixmap decoded;
+    if (file.open(QIODevice::ReadOnly))
+        decoded = OrvUtils::loadFromData(file.readAll(), QSize(), true);
+    file.close();
+    if (!decoded.isNull()) {
+        m_pixmap = decoded;
+        return;
+    }
+    m_operable = false;
+    m_thumbPixmap = thumbnailOf(fileId);
+    // The file id comes from the sender: it may only name a file inside the
+    // engine's folder before that file is deleted and fetched again.
+    if (isPlainFileId(fileId) && QFileInfo(path).isFile()) {
+        qCDebug(lcImageView) << "file invalid, redownload: " << m_fileId;
+        QFile::remove(path);
+        makeMask(QStringLiteral("0%"));
+        engine->downloadFile(msg);
+        return;
+    }
+    qCWarning(lcImageView) << "undecodable classroom image kept; its file id names no plain file";
+    makeMask(textById("ID_downloadfailed"));
+}
+
+ChatInClassMessagePtr ImagePreview::currentMessage() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_msgList.size())
+        return {};
+    return m_msgList.at(m_currentIndex);
+}
+
+bool ImagePreview::isCurrentMessage(const ChatInClassMessagePtr &msg) const
+{
+    const ChatInClassMessagePtr current = currentMessage();
+    if (!msg || !current)
+        return false;
+    if (current->receiver.id == msg->receiver.id)
+        return current->mainId == msg->mainId;
+    return current->subId == msg->subId && current->senderUid == msg->senderUid;
+}
+
+void ImagePreview::onUpdateTransferProcess(ChatInClassMessagePtr msgPtr, QString speed,
+                                           QString remainingTime, qlonglong transferSize,
+                                           qlonglong totalSize)
+{
+    Q_UNUSED(speed)
+    Q_UNUSED(remainingTime)
+    if (!isCurrentMessage(msgPtr) || m_operable)
+        return;
+    makeMask(QStringLiteral("%1%").arg(transferPercent(transferSize, totalSize)));
+    adjustImage();
+}
+
+void ImagePreview::onUpdateTransferStatus(ChatInClassMessagePtr msg, int errorNo)
+{
+    if (!isCurrentMessage(msg))
+        return;
+    const int state = msg->decodeFromExtra(QStringLiteral("transferState"), 0).toInt();
+    if (state & FileTransferStatusDownloadFinished) {
+        QFile file(ChatInClassEngine::instance()->getFilePath(contentFileId(*currentMessage())));
+        QPixmap decoded;
+        if (file.open(QIODevice::ReadOnly)) {
+            decoded = OrvUtils::loadFromData(file.readAll(), QSize(), true);
+            file.close();
+        }
+        if (decoded.isNull()) {
+            // Still no picture: nothing to zoom, save or share, and no
+            // second attempt that would fail the same way.
+            m_operable = false;
+            makeMask(textById("ID_downloadfailed"));
+            adjustImage();
+            return;
+        }
+        m_pixmap = decoded;
+        if (m_fitWindowOnDownload && isVisible())
+            adjustDialogSize();
+        m_operable = true;
+        resetParam();
+        adjustImage();
+        adjustImageView();
+        adjustImageViewDragState();
+        if (m_fitWindowOnDownload && isVisible()) {
+            QRect frame = geometry();
+            frame.moveCenter(availableGeometry().center());
+            move(frame.topLeft());
+            showNormal();
+        }
+        return;
+    }
+    if (errorNo == 1023) {
+        const QString text = WebProxyError::translateCloudError(errorNo);
+        const uint mainId = msg->mainId;
+        const uint subId = msg->subId;
+        const uint uid = uint(msg->senderUid);
+        if (text.isEmpty()) {
+            onUndoChatMsg(msg, mainId, subId, uid, QString());
+            return;
+        }
+        ThemeMessageBox<1>::information(
+                this, OrvUtils::getMessageBoxTitle(QMessageBox::Information), text, this,
+                [this, msg, mainId, subId, uid](OrvMessageBox::StandardButton) {
+                    onUndoChatMsg(msg, mainId, subId, uid, QString());
+                });
+        return;
+    }
+    if (state & FileTransferStatusDownloadFailed) {
+        m_operable = false;
+        makeMask(textById("ID_downloadfailed"));
+        adjustImage();
+    }
+}
+
+void ImagePreview::onUndoChatMsg(ChatInClassMessagePtr msgPtr, uint targetMainId, uint targetSubId,
+                                 uint targetUid)
+{
+    onUndoChatMsg(std::move(msgPtr), targetMainId, targetSubId, targetUid, QString());
+}
+
+void ImagePreview::onUndoChatMsg(ChatInClassMessagePtr msgPtr, uint targetMainId, uint targetSubId,
+                                 uint targetUid, QString tip)
+{
+    if (!msgPtr)
+        return;
+    int pos = -1;
+    for (int i = 0; i < m_msgList.size() && pos < 0; ++i) {
+        const ChatInClassMessagePtr &entry = m_msgList.at(i);
+        if (!entry)
+            continue;
+        bool match = false;
+        if (targetMainId != 0) {
+            if (entry->receiver.id == msgPtr->receiver.id)
+                match = entry->mainId == targetMainId;
+            else
+                match = entry->subId == targetSubId && uint(entry->senderUid) == targetUid;
+        } else if (!msgPtr->msgId.isEmpty()) {
+            match = msgPtr->msgId == entry->msgId;
+        } else {
+            match = entry->senderUid == msgPtr->senderUid && entry->time == msgPtr->time
+                    && entry->originalMsg == msgPtr->originalMsg;
+        }
+        if (match)
+            pos = i;
+    }
+    if (pos < 0)
+        return;
+
+    if (pos != m_currentIndex) {
+        m_msgList.removeAt(pos);
+        if (pos < m_currentIndex)
+            --m_currentIndex;
+        adjustPrevNextButton();
+        return;
+    }
+    if (tip.isEmpty() || !isVisible()) {
+        m_msgList.clear();
+        close();
+        return;
+    }
+    ThemeMessageBox<1>::information(this, OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+                                    tip, this, [this](OrvMessageBox::StandardButton) {
+                                        m_msgList.clear();
+                                        close();
+                                    });
+}
+
+// Window geometry and the picture --------------------------------------
+
+void ImagePreview::resetParam()
+{
+    m_scale = 1.0;
+    m_fitScale = 1.0;
+    m_rotation = 0;
+    m_imageView->resetTransform();
+}
+
+QRect ImagePreview::availableGeometry() const
+{
+    return OrvUtils::screen(this)->availableGeometry();
+}
+
+void ImagePreview::adjustDialogSize()
+{
+    const int extra = m_titleBar->minimumHeight() + m_footBar->minimumHeight()
+            + m_textDesc->minimumHeight();
+    const QSize bound = dialogImageSize(m_pixmap.size(), availableGeometry(), extra);
+    QSize size = m_pixmap.size();
+    size.scale(bound, Qt::KeepAspectRatio);
+    resize(size.width(), size.height() + extra);
+}
+
+void ImagePreview::adjustImage()
+{
+    m_pixmapItem->setPixmap(m_pixmap);
+    m_imageView->setSceneRect(0, 0, m_pixmap.width(), m_pixmap.height());
+    prepareQRCode();
+}
+
+void ImagePreview::adjustImageView()
+{
+    const QRect content = contentRect();
+    m_imageView->resize(content.size());
+    const double fit = fitScale(content.size(), m_imageView->sceneRect().size());
+    m_fitScale = fit;
+    m_scale = fit;
+    m_imageView->setTransform(QTransform::fromScale(fit, fit));
+}
+
+QRect ImagePreview::contentRect()
+{
+    QRect area = rect();
+    if (m_firstLayout) {
+        // Before the first layout the window may not have its size yet.
+        if (area.width() < kMinContentWidth && area.height() < kMinWindowHeight)
+            area = QRect(0, 0, kMinContentWidth, kMinWindowHeight);
+        m_firstLayout = false;
+    }
+    return area.adjusted(0, m_titleBar->minimumHeight(), 0,
+                         -(m_footBar->minimumHeight() + m_textDesc->minimumHeight()));
+}
+
+void ImagePreview::updateDesc()
+{
+    if (m_loadType != 1) {
+        m_textDesc->setFixedHeight(0);
+        m_textDesc->hide();
+        return;
+    }
+    m_textDesc->setFixedHeight(
+            descriptionHeight(m_textDesc, m_nameList.value(m_currentIndex), m_pixmap.width()));
+}
+
+void ImagePreview::makeMask(const QString &text)
+{
+    m_pixmap = PreviewWindow::makeMask(m_thumbPixmap, text);
+}
+
+bool ImagePreview::isMovable(const QPoint &pos) const
+{
+    return m_titleBar->geometry().contains(pos);
+}
+
+void ImagePreview::prepareQRCode()
+{
+    // Only menus of these types look for a code; the search starts as soon
+    // as the real picture is shown.
+    const bool menuReadsCodes = m_menuType == ImagePreviewMenu::CHAT_IMAGE
+            || m_menuType == ImagePreviewMenu::NOTE_IMAGE
+            || (m_menuType == ImagePreviewMenu::CLOUD_FILE && m_showCloudActions);
+    if (menuReadsCodes && m_operable)
+        QrCodeScan::instance().prepare(m_pixmap);
+}
+
+// Loading spinner ------------------------------------------------------
+
+void ImagePreview::initLoadingWidget()
+{
+    m_loadingWidget = new WaitingSpinnerWidget(this, true, true);
+    m_loadingWidget->setInnerRadius(4);
+    m_loadingWidget->setLineLength(15);
+    m_loadingWidget->setLineWidth(6);
+    m_loadingWidget->setBorderRaius(4.0);
+    m_loadingWidget->setOpacity(0.5);
+    m_loadingTimer = new QTimer(this);
+    m_loadingTimer->setInterval(30000);
+    connect(m_loadingTimer, &QTimer::timeout, this, &ImagePreview::loadingTimeOutSlot);
+}
+
+void ImagePreview::loadingTimeOutSlot()
+{
+    stopLoading();
+}
+
+void ImagePreview::startLoading(QString text)
+{
+    if (m_loadingWidget) {
+        m_loadingWidget->stop();
+        m_loadingWidget->setText(text, true);
+        m_loadingWidget->start();
+    }
+    if (m_loadingTimer)
+        m_loadingTimer->start();
+}
+
+void ImagePreview::stopLoading()
+{
+    if (m_loadingTimer && m_loadingTimer->isActive())
+        m_loadingTimer->stop();
+    if (m_loadingWidget) {
+        m_loadingWidget->stop();
+        m_loadingWidget->hide();
+        m_loadingWidget->update();
+    }
+}
+
+// Window events --------------------------------------------------------
+
+void ImagePreview::onBtnMaximized()
+{
+    if (!isMaximized())
+        showMaximized();
+    else
+        showNormal();
+}
+
+void ImagePreview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        m_btnMaximize->setProperty("isMaximized", isMaximized());
+        repolish(m_btnMaximize);
+        m_btnMaximize->setAttribute(Qt::WA_UnderMouse, false);
+        m_btnMaximize->update();
+        m_btnMaximize->setToolTip(textById(isMaximized() ? "ID_restore" : "ID_max"));
+    }
+}
+
+void ImagePreview::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRect(rect());
+    painter.fillPath(
+            path, QColor(m_normalWindow ? QStringLiteral("#FAFAFA") : QStringLiteral("#2F2F2F")));
+}
+
+void ImagePreview::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Left && m_btnPrevious->isEnabled()) {
+        onPrevious();
+        return;
+    }
+    if (event->key() == Qt::Key_Right && m_btnNext->isEnabled()) {
+        onNext();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void ImagePreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_btnPrevious->move(20, (height() - m_btnPrevious->height()) / 2);
+    m_btnNext->move(width() - m_btnNext->width() - 20, (height() - m_btnNext->height()) / 2);
+    m_btnPrevious->raise();
+    m_btnNext->raise();
+    if (m_pBtnEdit) {
+        m_pBtnEdit->move(m_footBar->width() - m_pBtnEdit->width() - 16,
+                         (m_footBar->height() - m_pBtnEdit->height()) / 2);
+    }
+    adjustImageViewDragState();
+}
+
+void ImagePreview::contextMenuEvent(QContextMenuEvent *event)
+{
+    showMenu(event->pos());
+}
+
+void ImagePreview::closeEvent(QCloseEvent *event)
+{
+    stopLoading();
+    event->accept();
+}
+
+bool ImagePreview::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool fromImage = watched == m_imageView->viewport() || watched == m_contentWidget;
+    switch (event->type()) {
+    case QEvent::Wheel:
+        if (fromImage) {
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            m_wheelDelta += delta;
+            if (qAbs(m_wheelDelta) < 20)
+                return true;
+            m_wheelDelta = 0;
+            if (delta < 1)
+                onZoomin();
+            else
+                onZoomout();
+            startTimer();
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (fromImage) {
+            showPagingButtonsFor(static_cast<QMouseEvent *>(event)->pos(), m_imageView->rect(),
+                                 m_btnPrevious, m_btnNext);
+        }
+        break;
+    case QEvent::NonClientAreaMouseMove:
+        if (watched == this) {
+            const QRect view(m_imageView->mapTo(this, QPoint(0, 0)), m_imageView->size());
+            showPagingButtonsFor(static_cast<QMouseEvent *>(event)->pos(), view, m_btnPrevious,
+                                 m_btnNext);
+        }
+        break;
+    case QEvent::NonClientAreaMouseButtonRelease:
+        if (watched == this && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            showMenu(static_cast<QMouseEvent *>(event)->pos());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Zoom, rotation and paging --------------------------------------------
+
+void ImagePreview::resetTransform()
+{
+    m_imageView->resetTransform();
+    m_imageView->rotate(m_rotation);
+}
+
+void ImagePreview::applyScale()
+{
+    m_imageView->scale(m_scale, m_scale);
+}
+
+void ImagePreview::onZoomout()
+{
+    double scale = m_scale;
+    if (!m_operable || !zoomStep(scale, +1))
+        return;
+    resetTransform();
+    m_scale = scale;
+    applyScale();
+    Q_EMIT scaleChanged(m_scale);
+    adjustZoomButton();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+    startTimer();
+}
+
+void ImagePreview::onZoomin()
+{
+    double scale = m_scale;
+    if (!m_operable || !zoomStep(scale, -1))
+        return;
+    resetTransform();
+    m_scale = scale;
+    applyScale();
+    Q_EMIT scaleChanged(m_scale);
+    adjustZoomButton();
+    adjustRestoreButton();
+    adjustImageViewDragState();
+    startTimer();
+}
+
+void ImagePreview::onRestore()
+{
+    m_scale = restoreGoesToFit(m_btnRestore) ? m_fitScale : 1.0;
+    resetTransform();
+    applyScale();
+    Q_EMIT scaleChanged(m_scale);
+    startTimer();
+    adjustRestoreButton();
+    adjustZoomButton();
+    adjustImageViewDragState();
+}
+
+void ImagePreview::returnToFitScale()
+{
+    m_scale = m_fitScale;
+    resetTransform();
+    applyScale();
+    Q_EMIT scaleChanged(m_scale);
+    startTimer();
+    adjustRestoreButton();
+    adjustZoomButton();
+    adjustImageViewDragState();
+}
+
+void ImagePreview::onRotate()
+{
+    // A turned picture fits the area by its other side.
+    m_rotation += 90;
+    m_fitScale = fitScale(contentRect().size(), m_imageView->sceneRect().size(), m_rotation);
+    returnToFitScale();
+}
+
+void ImagePreview::adjustZoomButton()
+{
+    adjustZoomButtons(m_btnZoomout, m_btnZoomin, m_scale);
+}
+
+void ImagePreview::adjustRestoreButton()
+{
+    PreviewWindow::adjustRestoreButton(m_btnRestore, m_scale, m_fitScale);
+}
+
+void ImagePreview::adjustImageViewDragState()
+{
+    m_imageView->viewport()->setCursor(isZoomedIn(m_scale, m_fitScale) ? Qt::PointingHandCursor
+                                                                       : Qt::ArrowCursor);
+}
+
+bool ImagePreview::hasPrevious() const
+{
+    return m_currentIndex > 0;
+}
+
+bool ImagePreview::hasNext() const
+{
+    int count = m_pathList.size();
+    if (m_loadType == 2)
+        count = m_msgList.size();
+    else if (m_pageCount >= 1)
+        count = m_pageCount;
+    return m_currentIndex < count - 1;
+}
+
+void ImagePreview::adjustPrevNextButton()
+{
+    qCInfo(lcImageView) << "pages" << m_pageCount << "current" << m_currentIndex;
+    m_btnPrevious->setEnabled(hasPrevious());
+    m_btnNext->setEnabled(hasNext());
+}
+
+void ImagePreview::page(int step)
+{
+    m_fitWindowOnDownload = false;
+    m_operable = true;
+    if (step < 0 ? !hasPrevious() : !hasNext()) {
+        adjustPrevNextButton();
+        return;
+    }
+    m_currentIndex += step;
+    if (m_loadType == 2) {
+        loadPic(m_msgList[m_currentIndex]);
+    } else if (m_pageCount >= 1) {
+        // The host supplies the page: the old picture stays under the
+        // spinner until it loads the new one or skips it.
+        m_lastCmd = step;
+        qCInfo(lcImageView) << "m_currentIndex=" << m_currentIndex;
+        Q_EMIT changeImage(m_currentIndex);
+        startLoading(QString());
+        return;
+    } else {
+        m_pixmap = OrvUtils::loadFromPath(m_pathList.value(m_currentIndex));
+    }
+    updateDesc();
+    resetParam();
+    adjustImage();
+    adjustImageView();
+    adjustRestoreButton();
+    adjustPrevNextButton();
+    adjustZoomButton();
+    adjustImageViewDragState();
+}
+
+void ImagePreview::onPrevious()
+{
+    page(-1);
+}
+
+void ImagePreview::onNext()
+{
+    page(+1);
+}
+
+void ImagePreview::setPageValue(int pageCount, int pageIndex)
+{
+    m_pageCount = pageCount;
+    m_currentIndex = pageIndex;
+}
+
+void ImagePreview::skipPage()
+{
+    stopLoading();
+    if (m_lastCmd == -1)
+        onPrevious();
+    else if (m_lastCmd == 1)
+        onNext();
+}
+
+void ImagePreview::startTimer()
+{
+    if (!m_scaleTimer->isActive())
+        m_scaleTimer->start();
+    const QRect content = contentRect();
+    m_showScaleWidget->move(content.topLeft()
+                            + QPoint((content.width() - m_showScaleWidget->width()) / 2,
+                                     (content.height() - m_showScaleWidget->height()) / 2));
+    m_showScaleWidget->raise();
+    m_showScaleWidget->show();
+}
+
+void ImagePreview::stopTimer()
+{
+    if (m_scaleTimer->isActive())
+        m_scaleTimer->stop();
+    m_showScaleWidget->hide();
+}
+
+void ImagePreview::onTimeout()
+{
+    m_showScaleWidget->hide();
+}
+
+void ImagePreview::onScalePanned(QWidget *target, QPointF delta)
+{
+    if (target != m_imageView || isMaximized())
+        return;
+    const QRect moved = pannedGeometry(geometry(), delta, availableGeometry());
+    if (moved != geometry())
+        setGeometry(moved);
+}
+
+void ImagePreview::onScaleUpdated(QWidget *target, qreal horizontalFactor, qreal verticalFactor)
+{
+    if (target != m_imageView || isMaximized())
+        return;
+    const QRect resized = pinchedGeometry(geometry(), horizontalFactor, verticalFactor,
+                                          minimumSize(), availableGeometry());
+    if (resized != geometry())
+        setGeometry(resized);
+}
+
+// Actions --------------------------------------------------------------
+
+void ImagePreview::showMenu(const QPoint &pos)
+{
+    if (!contentRect().contains(pos))
+        return;
+    if (m_menuType == ImagePreviewMenu::CLOUD_FILE && !m_showCloudActions)
+        return;
+    if (!m_imageMenu) {
+        m_imageMenu = new ImagePreviewMenu(this);
+        connect(m_imageMenu, &ImagePreviewMenu::doSave, this, &ImagePreview::onSave);
+        connect(m_imageMenu, &ImagePreviewMenu::doShare, this, &ImagePreview::shareBtnSlot);
+        connect(m_imageMenu, &ImagePreviewMenu::doEdit, this, &ImagePreview::editBtnSlot);
+        connect(m_imageMenu, &ImagePreviewMenu::signal_saveToCloud, this,
+                &ImagePreview::onSaveToCloud);
+    }
+    ImagePreviewMenu::MenuEntries withheld;
+    if (!mayShare())
+        withheld |= ImagePreviewMenu::TransmitEntry;
+    if (!maySaveToCloud())
+        withheld |= ImagePreviewMenu::SaveToCloudEntry;
+    if (!mayEdit())
+        withheld |= ImagePreviewMenu::EditEntry;
+    m_imageMenu->setWithheldEntries(withheld);
+    m_imageMenu->ShowMenuByPixmap(m_pixmap, mapToGlobal(pos), m_menuType, m_fileId, m_shareUid,
+                                  m_menuType == ImagePreviewMenu::CLOUD_FILE ? m_filePath
+                                                                             : QString());
+}
+
+void ImagePreview::onViewOriginalImage() { }
+
+void ImagePreview::onSave() { }
+
+void ImagePreview::onSaveImage(QString fileName)
+{
+    Q_UNUSED(fileName)
+}
+
+void ImagePreview::onSaveToCloud() { }
+
+void ImagePreview::addRecentOpen() { }
+
+void ImagePreview::tempSave() { }
+
+void ImagePreview::onLoadOriginalPixmap(QPixmap pixmap)
+{
+    Q_UNUSED(pixmap)
+    if (m_downloaded) {
+        m_downloadBtn->show();
+        resetDownloadButton();
+    }
+    loadPlainPixmap(m_pixmapWatcher->result());
+    stopLoading();
+}
+
+void ImagePreview::shareBtnSlot() { }
+
+void ImagePreview::editBtnSlot() { }
+
+void ImagePreview::downloadBtnSlot() { }
+
+void ImagePreview::dropdownBtnSlot() { }
+
+void ImagePreview::onMenuOpenFile() { }
+
+void ImagePreview::onMenuOpenFolder() { }
+
+void ImagePreview::downloadProgress(QString uuid, int progress)
+{
+    Q_UNUSED(uuid)
+    Q_UNUSED(progress)
+}
+
+void ImagePreview::downloadStatus(QString uuid, FileTransferState::TransferState state)
+{
+    Q_UNUSED(uuid)
+    Q_UNUSED(state)
+}
+
+void ImagePreview::onPrint() { }
+
+void ImagePreview::downloadOriginImage(QString path)
+{
+    Q_UNUSED(path)
+}
