@@ -13,4 +13,8 @@ public:
     // The text of an error number of the cloud disk's transfers; empty for
     // a number that needs no words.
     static QString translateCloudError(int errorNo);
+    static QString convertGetOpenCourseUrlError(int networkError, int errorNo);
+    static QString convertGetSchoolAuthInfoError(int networkError, int errorNo);
+    static QString convertGetPublicClassUrlError(int networkError, int errorNo);
+    static QString convertOnlineDocAddAuthError(int networkError, int errorNo);
 };

@@ -45,6 +45,13 @@ public:
     // history.
     bool isAlive() const { return m_alive; }
     void setAlive(bool alive) { m_alive = alive; }
+    // The class is held for a course (a teaching class, not a chat group).
+    bool hasCourseAttr() const { return m_courseAttr; }
+    void setCourseAttr(bool courseAttr) { m_courseAttr = courseAttr; }
+    // Anyone with the class's invitation may join without the head
+    // teacher's approval.
+    bool everyoneCanJoin() const { return m_everyoneCanJoin; }
+    void setEveryoneCanJoin(bool everyoneCanJoin) { m_everyoneCanJoin = everyoneCanJoin; }
 
     // The cluster is alive and uid is one of its valid members.
     bool isValid(quint64 uid) const;
@@ -74,6 +81,8 @@ private:
     quint64 m_ownerUid = 0;
     bool m_friendly = false;
     bool m_alive = true;
+    bool m_courseAttr = false;
+    bool m_everyoneCanJoin = false;
     ClusterMemberInfos m_members;
     // Built on the first lookup in a large cluster; small ones are scanned.
     mutable QHash<quint64, int> m_memberIndex;

@@ -27,6 +27,10 @@ public:
     // Base address of the web server, without a trailing slash.
     QString getWebBaseUrl() const { return m_webBaseUrl; }
     void setWebBaseUrl(const QString &url) { m_webBaseUrl = url; }
+    // Address of the web API of the server the client is signed in to;
+    // request paths are joined to it.
+    QString getApiBaseUrl() const { return m_apiBaseUrl; }
+    void setApiBaseUrl(const QString &url) { m_apiBaseUrl = url; }
 
     void setCurrentUser(quint64 uid, const QString &nickName);
     void setCurrentDateTime(const QDateTime &fixed);
@@ -42,6 +46,7 @@ private:
     QDateTime m_fixedNow;
     QHash<QString, QVariant> m_features;
     QString m_webBaseUrl;
+    QString m_apiBaseUrl;
 };
 
 } // namespace OrvEngine

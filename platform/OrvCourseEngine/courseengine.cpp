@@ -111,6 +111,7 @@ void CourseEngine::clear()
     m_courseLessons.clear();
     m_schools.clear();
     m_classLessons.clear();
+    m_courseInfos.clear();
 }
 
 void CourseEngine::indexCourse(const SnapshotCoursePtr &course)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classlessoninfo.h"
+#include "courseinfo.h"
 #include "enginemetatypes.h"
 #include "schoolinfo.h"
 #include "snapshotcourse.h"
@@ -49,6 +50,11 @@ public:
     // is not.
     QFuture<SchoolInfoPtr> schoolInfoFuture(quint64 schoolId, bool requestIfMissing = false) const;
     ClassLessonInfoPtr lessonByClassId(quint64 classId) const;
+    // A course's settings, as the real engine fetches them: a future that
+    // is finished with the record when it is known, and finished empty when
+    // it is not.
+    QFuture<CourseInfoPtr> getCourseInfo(quint64 schoolId, quint64 courseId,
+                                         bool requestIfMissing = false) const;
 
     // Filling the store. A course added to either list is found by
     // courseByClusterId, courseNameById and schoolIdOfCourse.
@@ -58,6 +64,7 @@ public:
     void setCourseLessons(quint64 schoolId, quint64 courseId, const Lessons &lessons);
     void setSchoolInfo(const SchoolInfoPtr &school);
     void setClassLesson(const ClassLessonInfoPtr &lesson);
+    void setCourseInfo(const CourseInfoPtr &course);
     void clear();
 
 Q_SIGNALS:
@@ -87,6 +94,7 @@ private:
     QHash<QPair<quint64, quint64>, Lessons> m_courseLessons;
     QHash<quint64, SchoolInfoPtr> m_schools;
     QHash<quint64, ClassLessonInfoPtr> m_classLessons;
+    QHash<QPair<quint64, quint64>, CourseInfoPtr> m_courseInfos;
 };
 
 } // namespace OrvEngine

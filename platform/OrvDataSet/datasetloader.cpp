@@ -205,6 +205,8 @@ void loadClusters(Reader &reader, const QJsonArray &clusters, Steps &steps)
         cluster->setOwnerUID(reader.id(object, "owner", record));
         cluster->setAlive(object.value(QLatin1String("alive")).toBool(true));
         cluster->setFriendly(object.value(QLatin1String("friendly")).toBool(true));
+        cluster->setCourseAttr(object.value(QLatin1String("courseAttr")).toBool());
+        cluster->setEveryoneCanJoin(object.value(QLatin1String("everyoneCanJoin")).toBool());
         OrvEngine::ClusterMemberInfos members;
         const QJsonArray list = object.value(QLatin1String("members")).toArray();
         for (int m = 0; m < list.size(); ++m)

@@ -15,7 +15,8 @@
 //                   single chats with the current user (friendly unless
 //                   false)
 //   clusters        [{id, type, name, alias, visible, userConfig, schoolId,
-//                     courseType, owner, alive, friendly, members}], a
+//                     courseType, owner, alive, friendly, courseAttr,
+//                     everyoneCanJoin, members}], a
 //                   member being a uid or {uid, nickname, telephone,
 //                   lessonIdentity, memberStatus, valid}; friendly unless
 //                   false

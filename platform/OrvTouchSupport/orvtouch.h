@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+
+class QWindow;
 
 // What the user points with. The client follows the last input device
-// that touched any of its windows.
+// that touched any of its windows, and reports every touch of the screen,
+// in any window of the application, as a press at a global position (here
+// the touches are the touch events Qt delivers).
 class OrvTouch : public QObject
 {
     Q_OBJECT
@@ -19,8 +24,15 @@ public:
     // The host (or a test) reports the device in use.
     void setDeviceType(int type) { m_deviceType = type; }
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    // window is the one touched (may be null), pos global; fromTouch is
+    // false for a press the client synthesises from a pen.
+    void mousePressed(QWindow *window, const QPoint &pos, bool fromTouch);
+
 private:
-    OrvTouch() = default;
+    OrvTouch();
 
     int m_deviceType = Mouse;
 };

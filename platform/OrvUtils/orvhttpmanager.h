@@ -59,6 +59,40 @@ public:
                                           const QString &label,
                                           const QSharedPointer<CommonPostParamPod> &pod = {});
 
+    // Class invitations. The join link of a class: "openCourseUrl" and
+    // "openQRCodeUrl" in the data.
+    static void requestGetOpenCourseUrl(quint64 schoolId, quint64 classId,
+                                        const ResponseCallback &callback,
+                                        const QSharedPointer<CommonPostParamPod> &pod = {});
+    // Who a school is: "SID" (decimal text) and "name" in the data.
+    static void requestGetSchoolAuthInfo(quint64 schoolId, const ResponseCallback &callback,
+                                         const QSharedPointer<CommonPostParamPod> &pod = {});
+    // The join link of a public course's lesson: "publicClassId",
+    // "publicClassUrl" and "publicQRCodeUrl" in the data.
+    static void requestGetPublicClassUrl(quint64 schoolId, quint64 courseId, quint64 lessonId,
+                                         const ResponseCallback &callback,
+                                         const QSharedPointer<CommonPostParamPod> &pod = {});
+
+    // Online documents. Ids and permissions travel as decimal text; the
+    // link permission is 0 closed, 1 view, 2 edit, a collaborator's 1 view,
+    // 2 edit, 0 removed.
+    static void requestOnlineDocAuthInfo(const QString &fileId, const ResponseCallback &callback,
+                                         const QSharedPointer<CommonPostParamPod> &pod = {});
+    static void requestOnlineDocEditFileAuth(const QString &fileId, const QString &publicType,
+                                             const ResponseCallback &callback,
+                                             const QSharedPointer<CommonPostParamPod> &pod = {});
+    // isUser: id is a user's; otherwise a class's or course's.
+    static void requestOnlineDocEditAuth(const QString &fileId, const QString &id,
+                                         const QString &auth, bool isUser,
+                                         const ResponseCallback &callback,
+                                         const QSharedPointer<CommonPostParamPod> &pod = {});
+    // users and courses are JSON arrays as text ([{"uid", "auth"}] and
+    // [{"courseId", "auth"}]).
+    static void requestOnlineDocAddAuth(const QString &fileId, const QString &users,
+                                        const QString &courses, int publicType,
+                                        const ResponseCallback &callback,
+                                        const QSharedPointer<CommonPostParamPod> &pod = {});
+
     // Lives on the GUI thread; use it from there only.
     static QNetworkAccessManager *networkManager();
 

@@ -19,6 +19,17 @@ public:
     using CourseStudentNumCallback = std::function<void(int num, int networkError, int errorNo,
                                                         const QString &errorString)>;
 
+    using OpenCourseUrlCallback
+            = std::function<void(const QString &openCourseUrl, const QString &openQRCodeUrl,
+                                 int networkError, int errorNo, const QString &errorString)>;
+    using SchoolAuthInfoCallback
+            = std::function<void(const QByteArray &replyJsonData, int networkError, int errorNo,
+                                 const QString &errorString)>;
+    using PublicClassUrlCallback
+            = std::function<void(const QString &publicClassId, const QString &publicClassUrl,
+                                 const QString &publicQRCodeUrl, int networkError, int errorNo,
+                                 const QString &errorString)>;
+
     // The reply's "data" object. With dataRequired a successful reply
     // without one counts as failed (error number -1).
     static void commonParseDataObjectAndErrors(const ResponsePodPtr &reply,
@@ -27,6 +38,16 @@ public:
     // "studentNum" of the reply's data; -1 (no known count) on any failure.
     static void parseRequestGetCourseStudentNum(const ResponsePodPtr &reply,
                                                 const CourseStudentNumCallback &callback);
+
+    // A successful reply without both links counts as failed (-1).
+    static void parseRequestGetOpenCourseUrl(const ResponsePodPtr &reply,
+                                             const OpenCourseUrlCallback &callback);
+    // The data object as compact JSON; empty on failure.
+    static void parseRequestGetSchoolAuthInfo(const ResponsePodPtr &reply,
+                                              const SchoolAuthInfoCallback &callback);
+    // A successful reply without a class URL counts as failed (-1).
+    static void parseRequestGetPublicClassUrl(const ResponsePodPtr &reply,
+                                              const PublicClassUrlCallback &callback);
 
     // What a reply reports, with the error number -1 for a reply that has
     // none (no body, or a body that is no reply).

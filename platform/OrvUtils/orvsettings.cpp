@@ -23,6 +23,7 @@ Registry &registry()
 
 const QString kUserGroup = QStringLiteral("user");
 const QString kBackgroundGroup = QStringLiteral("background");
+const QString kUiLocaleKey = QStringLiteral("uiLocaleLang");
 
 bool isBareNameCharacter(QChar c, bool first)
 {
@@ -139,3 +140,16 @@ void OrvSettings::sync()
 {
     m_settings->sync();
 }
+
+QLocale OrvSettings::getUiLocaleLang() const
+{
+    const QString name = getSetting(kUiLocaleKey).toString();
+    const QLocale locale = name.isEmpty() ? QLocale::system() : QLocale(name);
+    return QLocale(locale.language(), QLocale::AnyCountry);
+}
+
+void OrvSettings::setUiLocaleLang(const QLocale &locale)
+{
+    setSetting(kUiLocaleKey, locale.name());
+}
+

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -29,6 +30,11 @@ public:
     QVariant getBackgroundConfig(const QString &key,
                                  const QVariant &defaultValue = QVariant()) const;
     void setBackgroundConfig(const QString &key, const QVariant &value);
+
+    // The language the client's interface is shown in (the user's choice,
+    // else the system's), with no country.
+    QLocale getUiLocaleLang() const;
+    void setUiLocaleLang(const QLocale &locale);
 
     // Where the user last saved a file through a save-as dialog: the folder
     // of the path given to setSaveAsFilesPath (a folder or a file in it),

@@ -25,6 +25,12 @@ void styleBold(QWidget *widget)
     widget->setFont(font);
 }
 
+qreal screenDeviceRatio(const QWidget *widget)
+{
+    const QScreen *shown = screen(widget);
+    return shown ? shown->devicePixelRatio() : 1.0;
+}
+
 QString createUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -43,5 +43,33 @@
         <source>The file has been removed from the cloud disk.</source>
         <translation>The file has been removed from the cloud disk.</translation>
     </message>
+    <message id="ID_WebProxyError_OpenCourseUrl">
+        <source>The class's invitation link could not be fetched (%1).</source>
+        <translation>The class's invitation link could not be fetched (%1).</translation>
+    </message>
+    <message id="ID_WebProxyError_SchoolAuthInfo">
+        <source>The school's details could not be read (%1).</source>
+        <translation>The school's details could not be read (%1).</translation>
+    </message>
+    <message id="ID_WebProxyError_PublicClassUrl">
+        <source>The public class's link could not be fetched (%1).</source>
+        <translation>The public class's link could not be fetched (%1).</translation>
+    </message>
+    <message id="ID_WebProxyError_OnlineDocAddAuth">
+        <source>The collaborators could not be added (%1).</source>
+        <translation>The collaborators could not be added (%1).</translation>
+    </message>
+    <message id="ID_QRCode_GenerateFailed">
+        <source>The QR code could not be made</source>
+        <translation>The QR code could not be made</translation>
+    </message>
+    <message id="ID_QRCode_Refresh">
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message id="ID_LessonInfo_Minutes">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,50 @@
+#include "orvhttpresponseparser.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+
+void OrvHttpResponseParser::parseRequestGetOpenCourseUrl(const ResponsePodPtr &reply,
+                                                         const OpenCourseUrlCallback &callback)
+{
+    Errors result = errors(reply);
+    QString url;
+    QString qrUrl;
+    if (result.isSuccess()) {
+        url = reply->data.value(QStringLiteral("openCourseUrl")).toString();
+        qrUrl = reply->data.value(QStringLiteral("openQRCodeUrl")).toString();
+        if (url.isEmpty())
+            result.errorNo = -1;
+    }
+    if (callback)
+        callback(url, qrUrl, result.networkError, result.errorNo, result.errorString);
+}
+
+void OrvHttpResponseParser::parseRequestGetSchoolAuthInfo(const ResponsePodPtr &reply,
+                                                          const SchoolAuthInfoCallback &callback)
+{
+    const Errors result = errors(reply);
+    QByteArray data;
+    if (result.isSuccess())
+        data = QJsonDocument(reply->data).toJson(QJsonDocument::Compact);
+    if (callback)
+        callback(data, result.networkError, result.errorNo, result.errorString);
+}
+
+void OrvHttpResponseParser::parseRequestGetPublicClassUrl(const ResponsePodPtr &reply,
+                                                          const PublicClassUrlCallback &callback)
+{
+    Errors result = errors(reply);
+    QString id;
+    QString url;
+    QString qrUrl;
+    if (result.isSuccess()) {
+        const QJsonValue idValue = reply->data.value(QStringLiteral("publicClassId"));
+        id = idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
+        url = reply->data.value(QStringLiteral("publicClassUrl")).toString();
+        qrUrl = reply->data.value(QStringLiteral("publicQRCodeUrl")).toString();
+        if (url.isEmpty())
+            result.errorNo = -1;
+    }
+    if (callback)
+        callback(id, url, qrUrl, result.networkError, result.errorNo, result.errorString);
+}
