@@ -32,7 +32,9 @@ bool MessageBoxWatcher::eventFilter(QObject *watched, QEvent *event)
             m_titles << box->title();
             // Answered once the box runs its own loop.
             const QPointer<OrvMessageBox> guard(box);
-            QTimer::singleShot(0, box, [guard] {
+            QTimer::singleShot(0, box, [this, guard] {
+                if (guard && m_whileOpen)
+                    m_whileOpen(guard);
                 if (!guard)
                     return;
                 if (QAbstractButton *ok = guard->button(OrvMessageBox::Ok))

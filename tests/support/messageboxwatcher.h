@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class OrvMessageBox;
+
 // While it lives, answers every message box that opens with its Ok button
 // (or closes it), so code that shows modal boxes runs on in a test, and
 // keeps what each box said.
@@ -18,10 +22,17 @@ public:
     QStringList texts() const { return m_texts; }
     QStringList titles() const { return m_titles; }
     void clear();
+    // Runs with each box while it is open, before it is answered (it may
+    // delete the box or its parent).
+    void setWhileOpen(std::function<void(OrvMessageBox *)> whileOpen)
+    {
+        m_whileOpen = std::move(whileOpen);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QStringList m_texts;
     QStringList m_titles;
+    std::function<void(OrvMessageBox *)> m_whileOpen;
 };

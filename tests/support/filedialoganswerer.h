@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// While it lives, answers every file dialog that opens with the next of
+// its answers (a file name; an empty one cancels the dialog, as does
+// running out of answers), and keeps what each dialog offered.
+class FileDialogAnswerer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FileDialogAnswerer(QStringList answers = {});
+    ~FileDialogAnswerer() override;
+
+    void setAnswers(const QStringList &answers) { m_answers = answers; }
+
+    struct Shown
+    {
+        QString caption;
+        // The file the dialog proposed, with its folder.
+        QString proposedFile;
+        QStringList nameFilters;
+    };
+    QList<Shown> shown() const { return m_shown; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QStringList m_answers;
+    QList<Shown> m_shown;
+};
