@@ -152,4 +152,3 @@ void OrvSettings::setUiLocaleLang(const QLocale &locale)
 {
     setSetting(kUiLocaleKey, locale.name());
 }
-

@@ -10,8 +10,8 @@
 
 #include "avatarmanager.h"
 #include "globalstyle.h"
-#include "imagepreviewwidget.h"
 #include "imageop.h"
+#include "imagepreviewwidget.h"
 #include "orvsettings.h"
 #include "orvtrack.h"
 #include "orvutilsfiles.h"
@@ -80,8 +80,8 @@ ClusterQRCodeWidget::ClusterQRCodeWidget(bool isPublic, int identity, QWidget *p
                                               "font-weight:500;}"));
 
     m_institutionLine = new QWidget(m_card);
-    m_institutionLabel = new QLabel(textById("ID_clusterqrcode_InstitutionName"),
-                                    m_institutionLine);
+    m_institutionLabel
+            = new QLabel(textById("ID_clusterqrcode_InstitutionName"), m_institutionLine);
     m_institutionLabel->setObjectName(QStringLiteral("institutionLabel"));
     // A school names itself: its name is shown as written, never as markup.
     m_institutionLabel->setTextFormat(Qt::PlainText);
@@ -162,8 +162,8 @@ ClusterQRCodeWidget::ClusterQRCodeWidget(bool isPublic, int identity, QWidget *p
     m_notOpenOverlay = new QWidget(m_card);
     m_notOpenOverlay->setObjectName(QStringLiteral("notOpenOverlay"));
     m_notOpenOverlay->setFixedSize(248, 116);
-    m_notOpenOverlay->setStyleSheet(QStringLiteral(
-            "background-image:url(:/common/images/common/noaccess_background.png)"));
+    m_notOpenOverlay->setStyleSheet(
+            QStringLiteral("background-image:url(:/common/images/common/noaccess_background.png)"));
     m_notOpenOverlay->move(42, 230);
     m_notOpenLabel = new QLabel(textById("ID_clusterjoin_NotOpenToJoin"), m_notOpenOverlay);
     m_notOpenLabel->setStyleSheet(QStringLiteral("color:red;font-size:12px;font-weight:400;"));
@@ -285,12 +285,10 @@ void ClusterQRCodeWidget::setData(const QString &publicClassId, const QString &q
             twoColourRow("ID_Teacher", escapeHtml(elided(font(), 12, teacher, LineWidth))));
 
     m_notOpenOverlay->hide();
-    for (QWidget *shown : { static_cast<QWidget *>(m_tipLabel),
-                            static_cast<QWidget *>(m_copyButton),
-                            static_cast<QWidget *>(m_saveButton),
-                            static_cast<QWidget *>(m_timeLabel),
-                            static_cast<QWidget *>(m_durationLabel),
-                            static_cast<QWidget *>(m_teacherLabel) })
+    for (QWidget *shown :
+         { static_cast<QWidget *>(m_tipLabel), static_cast<QWidget *>(m_copyButton),
+           static_cast<QWidget *>(m_saveButton), static_cast<QWidget *>(m_timeLabel),
+           static_cast<QWidget *>(m_durationLabel), static_cast<QWidget *>(m_teacherLabel) })
         shown->show();
 }
 
@@ -380,9 +378,9 @@ void ClusterQRCodeWidget::selectHeaderTab(QPushButton *selected, QPushButton *ot
 
 QString ClusterQRCodeWidget::askSaveFileName()
 {
-    const QString defaultName
-            = QStringLiteral("veltraqr_gkk-1_%1.png")
-                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hhmmss")));
+    const QString defaultName = QStringLiteral("veltraqr_gkk-1_%1.png")
+                                        .arg(QDateTime::currentDateTime().toString(
+                                                QStringLiteral("yyyy-MM-dd_hhmmss")));
     const QString folder = OrvSettings::instance(QString())->getSaveAsFilesPath();
     const QString fileName = QFileDialog::getSaveFileName(
             this, textById("ID_SaveFile"), folder + QLatin1Char('/') + defaultName,
@@ -391,7 +389,8 @@ QString ClusterQRCodeWidget::askSaveFileName()
         return QString();
     QString errorText;
     if (!OrvUtils::folderIsWriteable(fileName, errorText)) {
-        ThemeMessageBox<1>::information(this, OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+        ThemeMessageBox<1>::information(this,
+                                        OrvUtils::getMessageBoxTitle(QMessageBox::Information),
                                         errorText, OrvMessageBox::Ok, OrvMessageBox::NoButton);
         return QString();
     }
@@ -402,9 +401,9 @@ void ClusterQRCodeWidget::saveImage(const QPixmap &image, const QString &fileNam
 {
     if (!image.save(fileName, nullptr, 100)) {
         qCWarning(lcClassJoin) << "cannot write the card to" << fileName;
-        ThemeMessageBox<1>::information(this, OrvUtils::getMessageBoxTitle(QMessageBox::Information),
-                                        textById("ID_SAVEFAILED"), OrvMessageBox::Ok,
-                                        OrvMessageBox::NoButton);
+        ThemeMessageBox<1>::information(
+                this, OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+                textById("ID_SAVEFAILED"), OrvMessageBox::Ok, OrvMessageBox::NoButton);
         return;
     }
     OrvSettings::instance(QString())->setSaveAsFilesPath(fileName);
@@ -460,7 +459,8 @@ void ClusterQRCodeWidget::copyInvitationBtnSlot()
     // Without a temporary folder the name would land in the root folder.
     const bool written = !tempFolder.isEmpty() && m_lastCardImage.save(file, nullptr, 100);
     if (!written)
-        qCWarning(lcClassJoin) << "cannot write the card to" << file << "- copying the picture only";
+        qCWarning(lcClassJoin) << "cannot write the card to" << file
+                               << "- copying the picture only";
 
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->setPixmap(m_lastCardImage);
@@ -484,10 +484,11 @@ QPixmap ClusterQRCodeWidget::renderInvitationPixmap(double s)
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    painter.drawPixmap(r, QPixmap(s > 1.0 ? QStringLiteral(
-                                                  ":/common/images/common/open_course_qr_hover_bg2.png")
-                                          : QStringLiteral(
-                                                  ":/common/images/common/open_course_qr_hover_bg1.png")));
+    painter.drawPixmap(
+            r,
+            QPixmap(s > 1.0 ? QStringLiteral(":/common/images/common/open_course_qr_hover_bg2.png")
+                            : QStringLiteral(
+                                    ":/common/images/common/open_course_qr_hover_bg1.png")));
 
     const int side = int(60 * s);
     const QPixmap avatar = AvatarManager::instance().getClusterAvatar(
@@ -501,17 +502,19 @@ QPixmap ClusterQRCodeWidget::renderInvitationPixmap(double s)
     font.setWeight(QFont::Medium);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(r.adjusted(int(20 + 60 * s + 10), int(16 * s + 10), -30, int(-336 * s))),
-                     OrvUtilsHelper::limitString(painter.fontMetrics(), m_className, width - 20,
-                                                 Qt::ElideRight),
-                     QTextOption());
+    painter.drawText(
+            QRectF(r.adjusted(int(20 + 60 * s + 10), int(16 * s + 10), -30, int(-336 * s))),
+            OrvUtilsHelper::limitString(painter.fontMetrics(), m_className, width - 20,
+                                        Qt::ElideRight),
+            QTextOption());
 
     font.setPixelSize(int(10 * s));
     painter.setFont(font);
-    painter.drawText(QRectF(r.adjusted(int(20 + 60 * s + 10), int(16 * s + 60), -30, int(-336 * s))),
-                     OrvUtilsHelper::limitString(painter.fontMetrics(), m_institutionName,
-                                                 width - 20, Qt::ElideRight),
-                     QTextOption());
+    painter.drawText(
+            QRectF(r.adjusted(int(20 + 60 * s + 10), int(16 * s + 60), -30, int(-336 * s))),
+            OrvUtilsHelper::limitString(painter.fontMetrics(), m_institutionName, width - 20,
+                                        Qt::ElideRight),
+            QTextOption());
 
     // The code is drawn square, centred in its box: scanners misread a
     // stretched one.

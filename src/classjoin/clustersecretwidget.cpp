@@ -35,7 +35,8 @@ const char ClassRowTemplate[] = "<font color=#808080>%1: </font><font color=#232
 const char ClassLinkTemplate[] = "<font color=#808080>%1: </font><font color=#009265>%2</font>";
 const char FirstRowStyle[] = "padding:8px 8px 0px 8px;font-size:12px;font-weight:400;border:0px;";
 const char RowStyle[] = "padding:0px 8px 0px 8px;font-size:12px;font-weight:400;border:0px;";
-const char TeacherRowStyle[] = "padding:0px 11px 0px 8px;font-size:12px;font-weight:400;border:0px;";
+const char TeacherRowStyle[]
+        = "padding:0px 11px 0px 8px;font-size:12px;font-weight:400;border:0px;";
 const char PersonStyle[] = "QLabel{background:transparent; border:none; font-size: 12px; "
                            "color: #232323; font-weight:400;}";
 
@@ -116,7 +117,8 @@ ClusterSecretWidget::ClusterSecretWidget(bool isPublic, int identity, QWidget *p
 
     m_notOpenNotice = new QWidget(card);
     m_notOpenNotice->setObjectName(QStringLiteral("notOpenNotice"));
-    QLabel *notOpen = ClassJoinWidgets::notOpenLabel("ID_clusterjoin_NotOpenToJoin", m_notOpenNotice);
+    QLabel *notOpen
+            = ClassJoinWidgets::notOpenLabel("ID_clusterjoin_NotOpenToJoin", m_notOpenNotice);
     QLabel *contact = ClassJoinWidgets::notOpenLabel("ID_clusterjoin_ContactTheHeadTeacherToOpen",
                                                      m_notOpenNotice);
     QPushButton *goToSet = ClassJoinWidgets::goToSetButton(m_notOpenNotice);
@@ -136,8 +138,8 @@ ClusterSecretWidget::ClusterSecretWidget(bool isPublic, int identity, QWidget *p
     noticeBox->addLayout(centredRow(goToSet));
     noticeBox->addStretch();
     m_notOpenNotice->setFixedSize(248, 114);
-    m_notOpenNotice->setStyleSheet(QStringLiteral(
-            "background-image:url(:/common/images/common/noaccess_background.png)"));
+    m_notOpenNotice->setStyleSheet(
+            QStringLiteral("background-image:url(:/common/images/common/noaccess_background.png)"));
     m_notOpenNotice->move(42, 228);
 
     m_copyButton = new QPushButton(textById("ID_Copy"), this);
@@ -201,8 +203,8 @@ QWidget *ClusterSecretWidget::createClusterInfoBox()
     auto *rows = new QVBoxLayout;
     rows->setSpacing(0);
     rows->setContentsMargins(0, 0, 0, 0);
-    for (QLabel *label : { m_classLabel, m_classIdLabel, m_linkLabel,
-                           static_cast<QLabel *>(m_hintLabel) }) {
+    for (QLabel *label :
+         { m_classLabel, m_classIdLabel, m_linkLabel, static_cast<QLabel *>(m_hintLabel) }) {
         rows->addSpacing(2);
         rows->addWidget(label);
     }
@@ -222,8 +224,8 @@ QWidget *ClusterSecretWidget::createPublicCourseInfoBox()
     box->setObjectName(QStringLiteral("infoBox"));
     box->setFixedWidth(248);
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-            QStringLiteral("background-color:#FAFAFA; border: 0px solid #EDEDED;border-radius:0px;"));
+    box->setStyleSheet(QStringLiteral(
+            "background-color:#FAFAFA; border: 0px solid #EDEDED;border-radius:0px;"));
     m_topicLabel = infoRow("ID_clustersecret_Topic", RowTemplate, FirstRowStyle);
     m_publicClassIdLabel = infoRow("ID_clustersecret_Topic", RowTemplate, RowStyle);
     m_timeLabel = infoRow("ID_clustersecret_Time", RowTemplate, RowStyle);
@@ -314,7 +316,8 @@ void ClusterSecretWidget::setData(const QString &joinUrl, const QString &schoolN
     if (m_topicLabel)
         m_topicLabel->setText(row("ID_clustersecret_Topic", shown(lesson.name)));
     if (m_publicClassIdLabel)
-        m_publicClassIdLabel->setText(row("ID_clustersecret_PublicClassID", shown(m_publicClassId)));
+        m_publicClassIdLabel->setText(
+                row("ID_clustersecret_PublicClassID", shown(m_publicClassId)));
     if (m_timeLabel)
         m_timeLabel->setText(row("ID_clustersecret_Time", timeText));
     if (m_linkLabel)
@@ -384,12 +387,13 @@ void ClusterSecretWidget::copyBtnSlot(bool isButtonClicked)
     if (!m_copyButton->isVisible())
         return;
     if (isButtonClicked) {
-        OrvTrack::instance()->track(QStringLiteral("ShareClass"),
-                                    { { QStringLiteral("share_content"), QStringLiteral("IN口令") },
-                                      { QStringLiteral("tab_name"),
-                                        QStringLiteral("复制IN口令") } });
+        OrvTrack::instance()->track(
+                QStringLiteral("ShareClass"),
+                { { QStringLiteral("share_content"), QStringLiteral("IN口令") },
+                  { QStringLiteral("tab_name"), QStringLiteral("复制IN口令") } });
         qCInfo(lcClassJoin) << "OrvTrack ShareClass copyInLink";
     }
     InvitationClipboard::setInvitationText(getInlikeData());
-    SimpleMessagePopup::popupSimpleMessage(textById("ID_publiclesson_InLinkHasBeenCopied"), this, 0);
+    SimpleMessagePopup::popupSimpleMessage(textById("ID_publiclesson_InLinkHasBeenCopied"), this,
+                                           0);
 }

@@ -25,9 +25,8 @@ public:
 
     // A class. Without access the card says the class is not open for
     // joining and offers no copy. schoolId is not used.
-    void setClusterData(const QString &joinUrl, const QString &schoolName,
-                        const QString &className, const quint64 &clusterId,
-                        const quint64 &schoolId, const bool &isAccess);
+    void setClusterData(const QString &joinUrl, const QString &schoolName, const QString &className,
+                        const quint64 &clusterId, const quint64 &schoolId, const bool &isAccess);
     // A public course's lesson.
     void setData(const QString &joinUrl, const QString &schoolName, OrvEngine::LessonInfo lesson,
                  qint64 courseId);

@@ -128,22 +128,20 @@ void HoverPixmapWidget::updateScaledLayout(double scale)
     m_leftTeacherLabel->setVisible(chinese);
     m_leftTimeLabel->setVisible(chinese);
     place(m_leftIdLabel,
-          { 46, 107, 137, 10,
-            "QLabel#leftIdLabel{color:#999999;font-size:%1px;font-weight:400;}", 10 },
+          { 46, 107, 137, 10, "QLabel#leftIdLabel{color:#999999;font-size:%1px;font-weight:400;}",
+            10 },
           k);
     place(m_idLabel,
-          { 15, 127, 190, 30, "QLabel#idLabel{color:#000000;font-size:%1px;font-weight:500;}",
-            21 },
+          { 15, 127, 190, 30, "QLabel#idLabel{color:#000000;font-size:%1px;font-weight:500;}", 21 },
           k);
     OrvUtils::styleBold(m_idLabel);
     place(m_idNoteLabel,
-          { 15, 175, 190, 12, "QLabel#idLabel{color:#999999;font-size:%1px;font-weight:400;}",
-            10 },
+          { 15, 175, 190, 12, "QLabel#idLabel{color:#999999;font-size:%1px;font-weight:400;}", 10 },
           k);
     place(m_qrLabel, { 69, 197, 82, 82, nullptr, 0 }, k);
     place(m_leftTipLabel,
-          { 4, 290, 206, 42,
-            "QLabel#leftTipLabel{color:#999999;font-size:%1px;font-weight:400;}", 10 },
+          { 4, 290, 206, 42, "QLabel#leftTipLabel{color:#999999;font-size:%1px;font-weight:400;}",
+            10 },
           k);
 
     m_lessonNameLabel->setText(elidedToLabel(m_lessonNameLabel, m_lesson.name));
@@ -156,10 +154,10 @@ void HoverPixmapWidget::updateScaledLayout(double scale)
     m_timeLabel->setText(textById("ID_XMin").arg(qint64(m_lesson.length / 60)));
     m_idLabel->setText(m_publicCourseId);
     m_idNoteLabel->setText(elidedToLabel(m_idNoteLabel, m_idNote));
-    m_qrLabel->setPixmap(m_qrImage.isNull() ? QPixmap()
-                                            : m_qrImage.scaled(m_qrLabel->size(),
-                                                               Qt::IgnoreAspectRatio,
-                                                               Qt::FastTransformation));
+    m_qrLabel->setPixmap(m_qrImage.isNull()
+                                 ? QPixmap()
+                                 : m_qrImage.scaled(m_qrLabel->size(), Qt::IgnoreAspectRatio,
+                                                    Qt::FastTransformation));
     update();
 }
 

@@ -139,14 +139,14 @@ void tst_ClusterQRCodeWidget::classCard_data()
     QTest::addColumn<QString>("school");
     QTest::addColumn<bool>("nameElided");
     QTest::addColumn<bool>("schoolElided");
-    QTest::newRow("short") << "Class Seven" << "North School" << false << false;
-    QTest::newRow("markup kept as text") << "<b>Seven</b> &amp; co" << "<i>North</i>" << false
-                                         << false;
+    QTest::newRow("short") << "Class Seven"
+                           << "North School" << false << false;
+    QTest::newRow("markup kept as text") << "<b>Seven</b> &amp; co"
+                                         << "<i>North</i>" << false << false;
     QTest::newRow("long names") << QString(60, QLatin1Char('M')) << QString(60, QLatin1Char('S'))
                                 << true << true;
     QTest::newRow("spaces and quotes") << "7 \"A\"  " + QString(50, QLatin1Char('x'))
-                                       << "North  " + QString(80, QLatin1Char('y')) << true
-                                       << true;
+                                       << "North  " + QString(80, QLatin1Char('y')) << true << true;
 }
 
 void tst_ClusterQRCodeWidget::classCard()

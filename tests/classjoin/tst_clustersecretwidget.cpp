@@ -109,9 +109,10 @@ void tst_ClusterSecretWidget::init()
 void tst_ClusterSecretWidget::initialCard()
 {
     Tab tab(false);
-    QCOMPARE(tab.rows(), (QStringList { t("ID_BindInstallPlace_Class") + ": ",
-                                        t("ID_clustersecret_ClassID") + ": ",
-                                        t("ID_clustersecret_Link") + ": " }));
+    QCOMPARE(tab.rows(),
+             (QStringList { t("ID_BindInstallPlace_Class") + ": ",
+                            t("ID_clustersecret_ClassID") + ": ",
+                            t("ID_clustersecret_Link") + ": " }));
     QVERIFY(tab.copyButton()->isVisible());
     QVERIFY(!tab.notice()->isVisible());
     QCOMPARE(tab.tab->findChild<QWidget *>(QStringLiteral("clusterSecretCard"))->size(),
@@ -128,8 +129,9 @@ void tst_ClusterSecretWidget::classRows_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("school");
     QTest::newRow("plain") << "Class Seven" << JoinLink << "North School";
-    QTest::newRow("markup in every value")
-            << "<b>Seven</b> & \"co\"" << "x.org/?a&amp;<i>2" << "<b>North</b>";
+    QTest::newRow("markup in every value") << "<b>Seven</b> & \"co\""
+                                           << "x.org/?a&amp;<i>2"
+                                           << "<b>North</b>";
     QTest::newRow("long") << QString(70, QLatin1Char('m')) << JoinLink + QString(80, 'z')
                           << QString(90, QLatin1Char('s'));
 }
@@ -145,9 +147,10 @@ void tst_ClusterSecretWidget::classRows()
     const QString name = tab.label("nameLabel")->text();
     const QString shownLink = tab.rows().value(2).section(QLatin1Char(' '), 1);
     // Each row reads as its value, elided where long, never as markup.
-    QCOMPARE(tab.rows(), (QStringList { t("ID_clustersecret_Class") + " " + name,
-                                        t("ID_clustersecret_ClassID1") + " 40123",
-                                        t("ID_clustersecret_Link1") + " " + shownLink }));
+    QCOMPARE(tab.rows(),
+             (QStringList { t("ID_clustersecret_Class") + " " + name,
+                            t("ID_clustersecret_ClassID1") + " 40123",
+                            t("ID_clustersecret_Link1") + " " + shownLink }));
     QCOMPARE(tab.label("nameLabel")->textFormat(), Qt::PlainText);
     QCOMPARE(tab.label("institutionLabel")->textFormat(), Qt::PlainText);
     QVERIFY2(showsAs(shownLink, link), qPrintable(shownLink));
@@ -228,10 +231,10 @@ void tst_ClusterSecretWidget::publicCourseRows()
              (QStringList { t("ID_clustersecret_Topic") + " Openings & <Endgames>",
                             t("ID_clustersecret_PublicClassID") + " 83746152",
                             t("ID_clustersecret_Time") + " 03/05/2024 09:30 (UTC+01:00)",
-                            t("ID_TeacherColon") + " Wu Lei",
-                            tab.rows().value(4) }));
+                            t("ID_TeacherColon") + " Wu Lei", tab.rows().value(4) }));
     QVERIFY(showsAs(tab.rows().value(4).section(' ', 1), JoinLink));
-    QCOMPARE(tab.label("inviteTextLabel")->text(), t("ID_clustersecret_InvitesYouToJoinPublicCourse"));
+    QCOMPARE(tab.label("inviteTextLabel")->text(),
+             t("ID_clustersecret_InvitesYouToJoinPublicCourse"));
     QCOMPARE(tab.label("avatarLabel")->pixmap(Qt::ReturnByValue).toImage().pixelColor(22, 22),
              QColor(Qt::blue));
     QVERIFY(tab.copyButton()->isVisible());
@@ -265,9 +268,9 @@ void tst_ClusterSecretWidget::lessonTime_data()
     QTest::addColumn<QLocale>("interface");
     QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("chinese in china") << QLocale(QLocale::Chinese) << QByteArray("Asia/Shanghai")
-                                      << "2024/03/05 09:30 (" + t("ID_clustersecret_BeijingTime")
-                    + ")";
+    QTest::newRow("chinese in china")
+            << QLocale(QLocale::Chinese) << QByteArray("Asia/Shanghai")
+            << "2024/03/05 09:30 (" + t("ID_clustersecret_BeijingTime") + ")";
     QTest::newRow("english in china") << QLocale(QLocale::English) << QByteArray("Asia/Shanghai")
                                       << QStringLiteral("03/05/2024 09:30 (UTC+08:00)");
     QTest::newRow("chinese in new york")

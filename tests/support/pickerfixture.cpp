@@ -110,7 +110,9 @@ ContactsSortFilterModel *Picker::searchModel() const
     return qobject_cast<ContactsSortFilterModel *>(search()->model());
 }
 
-QModelIndex Picker::row(ContactsTreeView *tree, const QString &path) const
+namespace {
+
+QModelIndex rowIn(ContactsTreeView *tree, const QString &path)
 {
     const QModelIndex index = ContactsTreeText::find(tree->model(), path);
     if (!index.isValid()) {
@@ -123,6 +125,13 @@ QModelIndex Picker::row(ContactsTreeView *tree, const QString &path) const
         tree->expand(parent);
     tree->scrollTo(index);
     return index;
+}
+
+} // namespace
+
+QModelIndex Picker::row(ContactsTreeView *tree, const QString &path) const
+{
+    return rowIn(tree, path);
 }
 
 QModelIndex addRow(QStandardItemModel *model, const QMap<int, QVariant> &roles,
@@ -174,14 +183,19 @@ QPoint rowPoint(const QAbstractItemView *view, const QModelIndex &index, QPoint 
     return QPoint(x, rect.top() + offset.y());
 }
 
-void Picker::click(ContactsTreeView *tree, const QString &path, QPoint offset) const
+void clickRow(ContactsTreeView *tree, const QString &path, QPoint offset)
 {
-    const QModelIndex index = row(tree, path);
+    const QModelIndex index = rowIn(tree, path);
     if (!index.isValid())
         return;
     const QPoint at = rowPoint(tree, index, offset);
     QTest::mouseMove(tree->viewport(), at);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void Picker::click(ContactsTreeView *tree, const QString &path, QPoint offset) const
+{
+    clickRow(tree, path, offset);
 }
 
 QString Picker::chosenIds() const

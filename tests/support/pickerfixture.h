@@ -99,6 +99,9 @@ std::unique_ptr<QMouseEvent> mouseEvent(QEvent::Type type, QPoint pos,
 // The point of a row in its view's viewport, offset from the row's top-left
 // corner; a negative x counts from the row's right end.
 QPoint rowPoint(const QAbstractItemView *view, const QModelIndex &index, QPoint offset);
+// A left click on the row at path of any picker's tree (one embedded in a
+// panel too), as Picker::click does.
+void clickRow(ContactsTreeView *tree, const QString &path, QPoint offset = QPoint(10, 21));
 
 } // namespace PickerFixture
 
