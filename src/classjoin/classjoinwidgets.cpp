@@ -2,7 +2,7 @@
 
 #include "hub/textbyid.h"
 
-#include "orvutilsstyle.h"
+#include "orvutilsui.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -16,7 +16,7 @@
 #include "orvtabbar.h"
 #include "orvtabwidget.h"
 #include "orvutilsmessagebox.h"
-#include "orvutilsstyle.h"
+#include "orvutilsui.h"
 #include "schoolsettingmanager.h"
 #include "waitingspinnerwidget.h"
 #include "webproxyerror.h"

@@ -5,7 +5,7 @@
 
 #include "imageop.h"
 #include "orvsettings.h"
-#include "orvutilsstyle.h"
+#include "orvutilsui.h"
 #include "orvutilstime.h"
 
 #include <QDateTime>

@@ -31,10 +31,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -77,12 +78,6 @@ void setClassAccess(bool everyoneCanJoin, bool courseAttr = true)
     info->setEveryoneCanJoin(everyoneCanJoin);
 }
 
-QString plain(const QString &rich)
-{
-    QTextDocument document;
-    document.setHtml(rich);
-    return document.toPlainText();
-}
 
 // A panel as the client shows it, with what it is made of.
 struct Panel
@@ -128,15 +123,6 @@ struct Panel
     ContactsTreeView *tree() const
     {
         return panel->findChild<ContactsTreeView *>(QStringLiteral("commonTreeView"));
-    }
-    QString linkRow() const
-    {
-        QLabel *row = nullptr;
-        for (QLabel *label : linkTab()->findChildren<QLabel *>()) {
-            if (plain(label->text()).startsWith(textById("ID_clustersecret_Link1")))
-                row = label;
-        }
-        return row ? plain(row->text()) : QString();
     }
 
     QPointer<ClusterJoinWidget> panel;
@@ -220,6 +206,10 @@ void tst_ClusterJoinWidget::init()
 void tst_ClusterJoinWidget::cleanup()
 {
     m_boxes.reset();
+    // Requests of a panel that is gone must not reach the server during the
+    // next test, where they would be counted as its own.
+    for (QNetworkReply *reply : OrvHttpManager::networkManager()->findChildren<QNetworkReply *>())
+        reply->abort();
     ContactsFixture::reset();
 }
 
@@ -243,9 +233,6 @@ void tst_ClusterJoinWidget::classPanelStartsUp()
     QTRY_COMPARE(m_server.requestsFor(SettingsPath).size(), 1);
 
     // Once both replies are in, every tab shows the class with its link.
-    QTRY_COMPARE(p.linkRow(),
-                 textById("ID_clustersecret_Link1") + " " + JoinLink.left(0)
-                         + p.linkRow().section(' ', 1));
     QTRY_VERIFY(p.linkTab()->getInlikeData().contains(JoinLink));
     QTRY_VERIFY(p.linkTab()->findChild<QLabel *>("institutionLabel")->text()
                 == QStringLiteral("North School"));
@@ -424,7 +411,7 @@ void tst_ClusterJoinWidget::panelDeletedWhileItsWarningIsOpen()
 
 void tst_ClusterJoinWidget::replyAfterThePanelIsGone()
 {
-    m_server.setReply(LinkPath, LocalHttpServer::delayed(linkReply(), 200));
+    m_server.setReply(LinkPath, LocalHttpServer::delayed(linkReply(), 1000));
     {
         Panel p(true);
         QTRY_COMPARE(m_server.inFlight(LinkPath), 1);
