@@ -2,6 +2,8 @@
 
 #include "orvnetworkresult.h"
 
+#include "orv_async/future.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -30,6 +32,9 @@ public:
     // unless guard was set and is gone by then: then it does not run at
     // all. A null guard means no guard.
     void run(QPointer<QObject> guard, const Callback &callback);
+    // Posts the task; the future is fulfilled with the result on the GUI
+    // thread. Attach what follows with orv_async::Future::then.
+    orv_async::Future<std::shared_ptr<OrvNetworkResult>> run();
     // Posts the task and hands the result to done on the GUI thread, with
     // no guard: the ground for other forms of run() (a future of the
     // result, say).
