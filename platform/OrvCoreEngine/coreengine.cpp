@@ -40,6 +40,42 @@ void CoreEngine::reset()
     m_nickName.clear();
     m_fixedNow = QDateTime();
     m_features.clear();
+    m_session = Session();
+}
+
+QVariant CoreEngine::userConfig(const QString &key, const QVariant &defaultValue) const
+{
+    return m_session.userConfig.value(key, defaultValue);
+}
+
+void CoreEngine::setUserConfig(const QString &key, const QVariant &value)
+{
+    m_session.userConfig.insert(key, value);
+}
+
+void CoreEngine::getGrayReleaseInfo(QString &version, QString &description,
+                                    bool &canStopReminders) const
+{
+    version = QStringLiteral("next");
+    description = QStringLiteral("the next version, for a few schools first");
+    canStopReminders = m_session.grayCanStopReminders;
+}
+
+void CoreEngine::setGrayRelease(bool offered, bool forced, bool installed, bool canStopReminders)
+{
+    m_session.grayRelease = offered;
+    m_session.grayForced = forced;
+    m_session.grayInstalled = installed;
+    m_session.grayCanStopReminders = canStopReminders;
+}
+
+void CoreEngine::setSchoolAuth(bool schoolUser, bool organizationUser, bool appliedSchool,
+                               int state)
+{
+    m_session.schoolUser = schoolUser;
+    m_session.organizationUser = organizationUser;
+    m_session.appliedSchool = appliedSchool;
+    m_session.schoolAuthState = state;
 }
 
 } // namespace OrvEngine

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "loginobject.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -38,6 +41,47 @@ public:
     // Back to a logged-out engine with the real clock.
     void reset();
 
+    // The login of this session; null until the client has made one.
+    LoginObject *loginObject() const { return m_session.login; }
+    void setLoginObject(LoginObject *login) { m_session.login = login; }
+    QString currentAccount() const { return m_session.account; }
+    void setCurrentAccount(const QString &account) { m_session.account = account; }
+    QString macAddress() const { return m_session.macAddress; }
+    void setMacAddress(const QString &address) { m_session.macAddress = address; }
+    // Values the server keeps for this user ("userGuidance" ...).
+    QVariant userConfig(const QString &key, const QVariant &defaultValue = QVariant()) const;
+    void setUserConfig(const QString &key, const QVariant &value);
+
+    // The gray release of the next version: offered to this user, forced
+    // on them, already installed here; its texts, and whether its prompt
+    // may offer to stop reminding.
+    bool isGrayRelease() const { return m_session.grayRelease; }
+    bool isGrayForceUpgrade() const { return m_session.grayForced; }
+    bool isGrayVersionInstalled() const { return m_session.grayInstalled; }
+    void getGrayReleaseInfo(QString &version, QString &description, bool &canStopReminders) const;
+    void setGrayRelease(bool offered, bool forced, bool installed, bool canStopReminders = false);
+
+    bool isWeakPassword() const { return m_session.weakPassword; }
+    void setWeakPassword(bool weak) { m_session.weakPassword = weak; }
+
+    // How far the account's school is verified: a member of a school, of a
+    // non-school organisation, one applied for and not yet joined; and the
+    // school's verification state (1 and 3 unverified).
+    bool isSchoolUser() const { return m_session.schoolUser; }
+    bool isOrganizationUser() const { return m_session.organizationUser; }
+    bool hasAppliedSchool() const { return m_session.appliedSchool; }
+    int schoolAuthState() const { return m_session.schoolAuthState; }
+    void setSchoolAuth(bool schoolUser, bool organizationUser, bool appliedSchool, int state);
+
+Q_SIGNALS:
+    // The login's system messages are in; sent once per connection.
+    void signalsSysMsgSyncFinised();
+    // The connection to the server was lost and made again.
+    void signalBasicReconnected();
+    void signalWebDataChanged(const QString &webData);
+    void signalUserInfoGet();
+    void signalSchoolInfoGetFinished();
+
 private:
     CoreEngine() = default;
 
@@ -47,6 +91,24 @@ private:
     QHash<QString, QVariant> m_features;
     QString m_webBaseUrl;
     QString m_apiBaseUrl;
+
+    struct Session
+    {
+        QPointer<LoginObject> login;
+        QString account;
+        QString macAddress;
+        QHash<QString, QVariant> userConfig;
+        bool grayRelease = false;
+        bool grayForced = false;
+        bool grayInstalled = false;
+        bool grayCanStopReminders = false;
+        bool weakPassword = false;
+        bool schoolUser = false;
+        bool organizationUser = false;
+        bool appliedSchool = false;
+        int schoolAuthState = 0;
+    };
+    Session m_session;
 };
 
 } // namespace OrvEngine

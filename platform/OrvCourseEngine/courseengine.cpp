@@ -112,6 +112,15 @@ void CourseEngine::clear()
     m_schools.clear();
     m_classLessons.clear();
     m_courseInfos.clear();
+    m_lessonsInProgress.clear();
+}
+
+void CourseEngine::setLessonInProgress(quint64 lessonId, bool inProgress)
+{
+    if (inProgress)
+        m_lessonsInProgress.insert(lessonId);
+    else
+        m_lessonsInProgress.remove(lessonId);
 }
 
 void CourseEngine::indexCourse(const SnapshotCoursePtr &course)

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -55,6 +56,11 @@ public:
     // it is not.
     QFuture<CourseInfoPtr> getCourseInfo(quint64 schoolId, quint64 courseId,
                                          bool requestIfMissing = false) const;
+    // A lesson that is being held now, which the user may enter.
+    bool isLessonInProgress(quint64 lessonId) const
+    {
+        return m_lessonsInProgress.contains(lessonId);
+    }
 
     // Filling the store. A course added to either list is found by
     // courseByClusterId, courseNameById and schoolIdOfCourse.
@@ -65,6 +71,7 @@ public:
     void setSchoolInfo(const SchoolInfoPtr &school);
     void setClassLesson(const ClassLessonInfoPtr &lesson);
     void setCourseInfo(const CourseInfoPtr &course);
+    void setLessonInProgress(quint64 lessonId, bool inProgress);
     void clear();
 
 Q_SIGNALS:
@@ -95,6 +102,7 @@ private:
     QHash<quint64, SchoolInfoPtr> m_schools;
     QHash<quint64, ClassLessonInfoPtr> m_classLessons;
     QHash<QPair<quint64, quint64>, CourseInfoPtr> m_courseInfos;
+    QSet<quint64> m_lessonsInProgress;
 };
 
 } // namespace OrvEngine

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace OrvEngine {
 
 // The notice engine: friend requests and class notices waiting for the
-// user. Only the unread count is kept here.
+// user, and the server's own notices. Only the unread count is kept here.
 class NoticeEngine : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ public:
 
 Q_SIGNALS:
     void updateUnreadNoticeCount();
+    // The server is down for maintenance: the notice to show, and whether
+    // it came while logging in.
+    void signalServerInMaintenance(const QString &hintText, bool isFirstLogin);
 
 private:
     NoticeEngine() = default;
