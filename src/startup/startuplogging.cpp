@@ -1,0 +1,3 @@
+#include "startup/startuplogging_p.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "orv.startup")
