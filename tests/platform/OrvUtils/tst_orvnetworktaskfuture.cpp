@@ -5,6 +5,7 @@
 #include "orvnetworkutil.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 
 #include <memory>
@@ -17,6 +18,7 @@ class tst_OrvNetworkTaskFuture : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void continuationGetsTheReply();
     void failedReplyStillArrives();
@@ -27,6 +29,11 @@ private:
 
     std::unique_ptr<LocalHttpServer> m_server;
 };
+
+void tst_OrvNetworkTaskFuture::initTestCase()
+{
+    qRegisterMetaType<QNetworkReply *>();
+}
 
 void tst_OrvNetworkTaskFuture::init()
 {
