@@ -192,7 +192,7 @@ ORV_DEMO_ENTRY(QStringLiteral("Start-up"), QStringLiteral("Start-up prompts afte
 ORV_DEMO_ENTRY(
         QStringLiteral("Start-up"), QStringLiteral("New-user guide steps"), [](DemoHost &host) {
             UserGuidanceHelper *guide = UserGuidanceHelper::getInstance();
-            OrvEngine::CoreEngine::instance()->setWebBaseAddress(
+            OrvEngine::CoreEngine::instance()->setWebBaseUrl(
                     QStringLiteral("https://web.example"));
             auto *window = new QWidget;
             window->setAttribute(Qt::WA_DeleteOnClose);

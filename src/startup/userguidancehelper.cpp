@@ -39,7 +39,7 @@ void UserGuidanceHelper::onClickedNPCStep1Item(QString url, qulonglong courseId)
     // the step still counts as taken.
     if (info) {
         // The page's path is joined to the web service as it comes.
-        const QString address = OrvEngine::CoreEngine::instance()->webBaseAddress() + url;
+        const QString address = OrvEngine::CoreEngine::instance()->getWebBaseUrl() + url;
         Q_EMIT ImSignalObject::instance()->openStudyActivityWidget(
                 QSharedPointer<OpenStudyActivityDetailFromToDoPod>::create(
                         nullptr, address, QSize(1080, 720), 0, true,

@@ -55,7 +55,7 @@ void tst_UserGuidanceHelper::initTestCase()
                                                            QStringLiteral("Maths 7B"));
     course->setSchoolId(9);
     OrvEngine::ContactsEngine::instance()->setCluster(course);
-    OrvEngine::CoreEngine::instance()->setWebBaseAddress(QStringLiteral("https://web.example/app"));
+    OrvEngine::CoreEngine::instance()->setWebBaseUrl(QStringLiteral("https://web.example/app"));
 }
 
 void tst_UserGuidanceHelper::init()
