@@ -58,7 +58,7 @@ public:
         core->setSchoolAuth(true, false, false, 1);
         core->setGrayRelease(true, false, false, true);
         core->setMacAddress(QStringLiteral("00:1A:2B:3C:4D:5E"));
-        core->setApiBaseAddress(host.server()->baseUrl().toString());
+        core->setApiBaseUrl(host.server()->baseUrl().toString());
         QJsonObject reminder;
         reminder.insert(QStringLiteral("json_data"),
                         QStringLiteral("{\"UpgradeNoMoreReminders\":0}"));

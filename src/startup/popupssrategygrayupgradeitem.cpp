@@ -94,7 +94,7 @@ void PopupsSrategyGrayUpgradeItem::onBasicReconnected()
 void PopupsSrategyGrayUpgradeItem::requestIgnoreReminder()
 {
     const OrvEngine::CoreEngine *core = OrvEngine::CoreEngine::instance();
-    const QString url = core->apiBaseAddress() + QStringLiteral("/mix/app/getIgnoreReminder");
+    const QString url = core->getApiBaseUrl() + QStringLiteral("/mix/app/getIgnoreReminder");
     QMap<QString, QVariant> params;
     params.insert(QStringLiteral("macAddress"), core->macAddress());
     // The returned future is not needed: the continuation keeps what it uses.

@@ -111,7 +111,7 @@ void tst_PopupsSrategyItems::init()
     PopupChainFixture::newLogin();
     m_server->clearReplies();
     m_server->clearRequests();
-    core()->setApiBaseAddress(m_server->baseUrl().toString());
+    core()->setApiBaseUrl(m_server->baseUrl().toString());
     core()->setMacAddress(QStringLiteral("00:1A:2B:3C:4D:5E"));
 }
 
@@ -271,7 +271,7 @@ void tst_PopupsSrategyItems::suggestedUpgradeDecision()
     login.setLogined(true);
     login.setNeedShowUpgradeSuggest(suggested);
     PopupChainFixture::newLogin(&login);
-    core()->setApiBaseAddress(m_server->baseUrl().toString());
+    core()->setApiBaseUrl(m_server->baseUrl().toString());
     core()->setMacAddress(QStringLiteral("00:1A:2B:3C:4D:5E"));
     core()->setGrayRelease(offered, forced, installed, canStopReminders);
     settings()->setBackgroundConfig(QStringLiteral("reminderType"), reminderType);
