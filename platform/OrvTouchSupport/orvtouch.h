@@ -23,6 +23,10 @@ public:
     int deviceType() const { return m_deviceType; }
     // The host (or a test) reports the device in use.
     void setDeviceType(int type) { m_deviceType = type; }
+    // An interactive panel whose touch arrives as plain mouse input, so a
+    // drag cannot be told from a touch; set by the host.
+    bool isThinTouch() const { return m_thinTouch; }
+    void setThinTouch(bool thinTouch) { m_thinTouch = thinTouch; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -35,4 +39,5 @@ private:
     OrvTouch();
 
     int m_deviceType = Mouse;
+    bool m_thinTouch = false;
 };

@@ -19,6 +19,8 @@ public:
 
 public Q_SLOTS:
     void updateScale(double scale);
+    // The same, under the name the annotation canvases connect.
+    void showScale(double scale) { updateScale(scale); }
 
 private:
     double m_minScale = 0.0;
