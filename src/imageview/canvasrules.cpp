@@ -1,5 +1,6 @@
 #include "imageview/canvasrules_p.h"
 
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -50,6 +51,13 @@ double zoomedOut(double scale)
     if (next < MinScale)
         next = MinScale;
     return onGrid(next, int(std::floor(next * 100 + 10 + GridTolerance)));
+}
+
+QPixmap turnedPixmap(const QPixmap &pixmap, int rotation)
+{
+    if (rotation == 0)
+        return pixmap;
+    return pixmap.transformed(QTransform().rotate(rotation), Qt::SmoothTransformation);
 }
 
 bool isQuarterTurn(int rotation)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QSize>
 
 class QWheelEvent;
@@ -27,6 +28,8 @@ double zoomedOut(double scale);
 // rotation degrees: the picture's (turned) size, brought down so that it
 // covers 600 x 360 with one side on that limit.
 QSize boardSize(const QSize &pictureSize, int rotation);
+// pixmap turned by rotation degrees, smoothly; itself when not turned.
+QPixmap turnedPixmap(const QPixmap &pixmap, int rotation);
 // Quarter turns (+-90, +-270) exchange width and height.
 bool isQuarterTurn(int rotation);
 // rotation turned by a quarter, kept within +-270 with the sign of the

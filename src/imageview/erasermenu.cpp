@@ -17,15 +17,29 @@ EraserMenu::EraserMenu(QWidget *parent, Qt::ArrowType arrow)
     setFixedSize(202, 72);
     auto *group = new QButtonGroup(this);
 
-    // Each button's image, and the one it shows hovered, pressed or checked.
-    m_smallButton = addButton(group, QStringLiteral("sEraserBtn"), EraserType(0),
-                              QStringLiteral("erarser-s"));
-    m_mediumButton = addButton(group, QStringLiteral("mEraserBtn"), EraserType(1),
-                               QStringLiteral("erarser-m"));
-    m_largeButton = addButton(group, QStringLiteral("lEraserBtn"), EraserType(2),
-                              QStringLiteral("erarser-l"));
-    m_clearButton
-            = addButton(group, QStringLiteral("clearBtn"), EraserType(3), QStringLiteral("clear"));
+    // Each button, its image and the one it shows hovered, pressed or
+    // checked.
+    struct Button
+    {
+        QToolButton *&button;
+        const char *name;
+        int type;
+        const char *image;
+        const char *activeImage;
+    };
+    const Button buttons[] = {
+        { m_smallButton, "sEraserBtn", 0, ":/homework/images/homework/erarser-s.svg",
+          ":/homework/images/homework/erarser-s_hover.svg" },
+        { m_mediumButton, "mEraserBtn", 1, ":/homework/images/homework/erarser-m.svg",
+          ":/homework/images/homework/erarser-m_hover.svg" },
+        { m_largeButton, "lEraserBtn", 2, ":/homework/images/homework/erarser-l.svg",
+          ":/homework/images/homework/erarser-l_hover.svg" },
+        { m_clearButton, "clearBtn", 3, ":/homework/images/homework/clear.svg",
+          ":/homework/images/homework/clear_hover.svg" },
+    };
+    for (const Button &spec : buttons)
+        spec.button = addButton(group, QLatin1String(spec.name), EraserType(spec.type),
+                                QLatin1String(spec.image), QLatin1String(spec.activeImage));
     m_clearButton->setCheckable(false);
 
     auto *line = new QLabel(this);
@@ -52,9 +66,8 @@ EraserMenu::EraserMenu(QWidget *parent, Qt::ArrowType arrow)
 EraserMenu::~EraserMenu() = default;
 
 QToolButton *EraserMenu::addButton(QButtonGroup *group, const QString &name, EraserType type,
-                                   const QString &image)
+                                   const QString &image, const QString &activeImage)
 {
-    const QString images = QStringLiteral(":/homework/images/homework/");
     auto *button = new QToolButton(this);
     button->setObjectName(name);
     button->setFixedSize(20, 20);
@@ -64,8 +77,7 @@ QToolButton *EraserMenu::addButton(QButtonGroup *group, const QString &name, Era
                                          "image:url(%2);}"
                                          "QToolButton#%1:hover,QToolButton#%1:pressed,"
                                          "QToolButton#%1:checked{image:url(%3);}")
-                                  .arg(name, images + image + QStringLiteral(".svg"),
-                                       images + image + QStringLiteral("_hover.svg")));
+                                  .arg(name, image, activeImage));
     connect(button, &QToolButton::clicked, this, [this, type] { onPicked(type); });
     return button;
 }

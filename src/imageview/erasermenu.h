@@ -35,9 +35,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    // image names the button's two pictures, image.svg and image_hover.svg.
     QToolButton *addButton(QButtonGroup *group, const QString &name, EraserType type,
-                           const QString &image);
+                           const QString &image, const QString &activeImage);
     void onPicked(EraserType type);
 
     // Small until a size is set or picked; no button is checked then.

@@ -1,27 +1,16 @@
 #include "imageview/imagecontainer.h"
 
+#include "imageview/canvasboard_p.h"
 #include "imageview/canvasrules_p.h"
 
 #include "boardtoolbase.h"
 #include "orvpainter.h"
-#include "orvxpainterbase.h"
 
 #include <QGraphicsView>
 #include <QPainter>
 #include <QWheelEvent>
 
 using OrvPainterBase::OrvPainter;
-
-namespace {
-
-QString boardStyleSheet(const QString &color)
-{
-    if (color.isEmpty())
-        return QStringLiteral("{background:transparent; border:none;}");
-    return QStringLiteral("{background:%1; border:none;}").arg(color);
-}
-
-} // namespace
 
 ImageContainer::ImageContainer(QWidget *parent)
     : QWidget(parent)
@@ -155,8 +144,7 @@ void ImageContainer::addPainter(QSize size)
 
 OrvPainter *ImageContainer::createPainter(QSize size)
 {
-    OrvPainter *painter = OrvXPainterBase::factoryNew(this, size.width(), size.height(), 1,
-                                                      BoardResizeMode(0), false, 0);
+    OrvPainter *painter = CanvasBoard::create(this, size);
     connect(painter, &OrvPainter::signalActived, this, &ImageContainer::signalActived);
     connect(painter, &OrvPainter::dataModified, this, &ImageContainer::signalDataModified);
     connect(painter, &OrvPainter::cutPictureFinished, this, &ImageContainer::signalShotFinished);
@@ -168,12 +156,8 @@ OrvPainter *ImageContainer::createPainter(QSize size)
     connect(painter, &OrvPainter::clickOnItemShowTips, this,
             &ImageContainer::signalClickOnItemShowTips);
     connect(painter, &OrvPainter::boardToolNewChanged, this, &ImageContainer::adjustCursor);
-    // Drags the tool does not use pan the viewer beneath.
-    painter->setBoardOption(OrvPainter::PassUnusedInput, true);
-    painter->setBoardOption(OrvPainter::Antialiasing, true);
-    painter->setContentsMargins(0, 0, 0, 0);
     painter->setBoardUsage(m_boardUseType);
-    painter->setBoardStyleSheet(boardStyleSheet(m_boardColor));
+    painter->setBoardStyleSheet(CanvasBoard::styleSheet(m_boardColor));
     painter->setBoardAuthority(m_authority);
     painter->setBoardOnline(m_isOnline);
     painter->setBoardInClassroom(m_isInClassroom);
@@ -209,22 +193,17 @@ void ImageContainer::setMoleNameAndSetupData(QString name)
 
 void ImageContainer::resetPainterTool()
 {
-    if (!m_painter)
-        return;
-    const BoardToolBase empty(Board::PaintMode(0));
-    m_painter->setBoardTool(&empty, false, false);
+    CanvasBoard::resetTool(m_painter);
 }
 
 void ImageContainer::savePainterTool()
 {
-    if (m_painter && m_painter->currentBoardTool())
-        m_savedTool = m_painter->currentBoardTool()->make_copy();
+    CanvasBoard::saveTool(m_painter, m_savedTool);
 }
 
 void ImageContainer::restorePainterTool()
 {
-    if (m_painter)
-        m_painter->setBoardTool(m_savedTool.get(), false, false);
+    CanvasBoard::restoreTool(m_painter, m_savedTool);
 }
 
 bool ImageContainer::saveImage(const QString &path, QPixmap background)
@@ -237,9 +216,7 @@ bool ImageContainer::saveImage(const QString &path, QPixmap background)
 
 void ImageContainer::adjustCursor()
 {
-    const BoardToolBase *tool = m_painter ? m_painter->currentBoardTool() : nullptr;
-    const bool mode4 = tool && tool->getPaintMode() == Board::PaintMode(4);
-    setCursor(m_zoomEnabled && !mode4 ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    setCursor(CanvasBoard::cursor(m_painter, m_zoomEnabled));
 }
 
 bool ImageContainer::eventFilter(QObject *watched, QEvent *event)
