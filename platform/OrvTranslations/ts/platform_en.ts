@@ -71,5 +71,9 @@
         <source>%1 min</source>
         <translation>%1 min</translation>
     </message>
+    <message id="ID_SaveToCloudDisk_UploadFailed">
+        <source>%1 could not be saved to the cloud disk. Try again later.</source>
+        <translation>%1 could not be saved to the cloud disk. Try again later.</translation>
+    </message>
 </context>
 </TS>

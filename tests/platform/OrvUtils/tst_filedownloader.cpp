@@ -1,0 +1,157 @@
+#include "orvtest.h"
+
+#include "filedownloader.h"
+#include "localhttpserver.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+
+// The downloader that the image windows and the print worker use: into a
+// file or into memory, one outcome per download, and an existing file
+// kept until the new one is whole.
+class tst_FileDownloader : public QObject
+{
+    Q_OBJECT
+
+private:
+    LocalHttpServer m_server;
+    QTemporaryDir m_dir;
+
+    static CannedReply plain(const QByteArray &type, const QByteArray &body)
+    {
+        CannedReply reply;
+        reply.contentType = type;
+        reply.body = body;
+        return reply;
+    }
+
+    QUrl at(const QString &path) const { return m_server.baseUrl().resolved(QUrl(path)); }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_server.start()); }
+
+    void intoAFile()
+    {
+        CannedReply slow;
+        slow.contentType = "image/png";
+        slow.body = QByteArray(4000, 'p');
+        slow.chunkBytes = 1000;
+        slow.chunkIntervalMs = 10;
+        m_server.setReply(QStringLiteral("/photo.png"), slow);
+        const QString target = m_dir.filePath(QStringLiteral("deep/photo.png"));
+        FileDownloader downloader(nullptr, { QStringLiteral("X-Orv-Test: 1") });
+        downloader.setTargetUrl(at(QStringLiteral("/photo.png")));
+        downloader.setFileLocation(target);
+        downloader.setCalcSpeed(true);
+        QSignalSpy finished(&downloader, &FileDownloader::finished);
+        QSignalSpy failed(&downloader, &FileDownloader::error);
+        QSignalSpy progress(&downloader, &FileDownloader::progress);
+        downloader.download(QNetworkRequest::PreferNetwork);
+        QVERIFY(finished.wait());
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(read(target), slow.body);
+        QVERIFY(progress.count() >= 2);
+        QCOMPARE(progress.last().at(0).toLongLong(), 4000);
+        QVERIFY(downloader.speed() > 0);
+        QCOMPARE(m_server.requestsFor(QStringLiteral("/photo.png"))
+                         .last()
+                         .headers.value("x-orv-test"),
+                 QByteArray("1"));
+    }
+
+    void intoMemory()
+    {
+        m_server.setReply(QStringLiteral("/doc.pdf"), plain("application/pdf", "%PDF"));
+        FileDownloader downloader;
+        downloader.setTargetUrl(at(QStringLiteral("/doc.pdf")));
+        QSignalSpy finished(&downloader, &FileDownloader::finished);
+        downloader.download();
+        QVERIFY(finished.wait());
+        QCOMPARE(downloader.downloadedData(), QByteArray("%PDF"));
+        downloader.clearDownloadedData();
+        QVERIFY(downloader.downloadedData().isEmpty());
+    }
+
+    void failureKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("drop");
+
+        QTest::newRow("not found") << 404 << false;
+        QTest::newRow("connection dropped") << 200 << true;
+    }
+
+    void failureKeepsTheOldFile()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, drop);
+
+        CannedReply reply;
+        reply.status = status;
+        reply.body = "half";
+        if (drop)
+            reply.fate = CannedReply::Drop;
+        m_server.setReply(QStringLiteral("/broken"), reply);
+        const QString target = m_dir.filePath(QStringLiteral("kept.png"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+        old.close();
+        FileDownloader downloader;
+        downloader.setTargetUrl(at(QStringLiteral("/broken")));
+        downloader.setFileLocation(target);
+        QSignalSpy finished(&downloader, &FileDownloader::finished);
+        QSignalSpy failed(&downloader, &FileDownloader::error);
+        downloader.download();
+        QVERIFY(failed.wait());
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(failed.first().at(0).toInt() != 0);
+        QCOMPARE(read(target), QByteArray("old picture"));
+    }
+
+    void unwritableLocationFails()
+    {
+        m_server.setReply(QStringLiteral("/x"), plain("text/plain", "x"));
+        FileDownloader downloader;
+        downloader.setTargetUrl(at(QStringLiteral("/x")));
+        // A file where the folder should be.
+        const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        downloader.setFileLocation(blocker + QStringLiteral("/x.png"));
+        QSignalSpy failed(&downloader, &FileDownloader::error);
+        downloader.download();
+        QVERIFY(failed.wait());
+        QCOMPARE(failed.first().at(0).toInt(), -1);
+    }
+
+    void worksInAThreadOfItsOwn()
+    {
+        m_server.setReply(QStringLiteral("/t"), plain("text/plain", "threaded"));
+        QThread thread;
+        thread.start();
+        auto *downloader = new FileDownloader;
+        downloader->moveToThread(&thread);
+        connect(&thread, &QThread::finished, downloader, &QObject::deleteLater);
+        QSignalSpy finished(downloader, &FileDownloader::finished);
+        const QUrl url = at(QStringLiteral("/t"));
+        QMetaObject::invokeMethod(downloader, [downloader, url] {
+            downloader->setTargetUrl(url);
+            downloader->download();
+        });
+        QVERIFY(finished.wait());
+        thread.quit();
+        thread.wait();
+    }
+};
+
+ORV_TEST_MAIN(tst_FileDownloader)
+
+#include "tst_filedownloader.moc"
