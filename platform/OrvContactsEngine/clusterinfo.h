@@ -30,6 +30,9 @@ public:
     const ClusterUserConfigPtr &userConfig() const { return m_userConfig; }
     void setUserConfig(const ClusterUserConfigPtr &config) { m_userConfig = config; }
     quint64 schoolId() const { return m_schoolId; }
+    // The engine's state of the cluster (open, ended ...).
+    quint8 status() const { return m_status; }
+    void setStatus(quint8 status) { m_status = status; }
     void setSchoolId(quint64 schoolId) { m_schoolId = schoolId; }
     // 7 marks an administrative class of a school.
     int courseType() const { return m_courseType; }
@@ -77,6 +80,7 @@ private:
     QString m_name;
     ClusterUserConfigPtr m_userConfig;
     quint64 m_schoolId = 0;
+    quint8 m_status = 0;
     int m_courseType = 0;
     quint64 m_ownerUid = 0;
     bool m_friendly = false;

@@ -28,6 +28,10 @@ public:
     // The member's role in the class's lessons; 3 and 4 are teaching roles.
     int lessonIdentity() const { return m_lessonIdentity; }
     void setLessonIdentity(int identity) { m_lessonIdentity = identity; }
+    // The member's identity in the cluster (255: the owner side); the
+    // values are the engine's.
+    quint8 identity() const { return m_identity; }
+    void setIdentity(quint8 identity) { m_identity = identity; }
     // 0 for a member in good standing; other values (muted, pending...)
     // are the engine's.
     int memberStatus() const { return m_memberStatus; }
@@ -43,6 +47,7 @@ private:
     QString m_telephone;
     int m_lessonIdentity = 0;
     int m_memberStatus = 0;
+    quint8 m_identity = 0;
     bool m_valid = true;
 };
 

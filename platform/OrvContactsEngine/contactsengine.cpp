@@ -200,6 +200,7 @@ void ContactsEngine::clear()
     m_singleByUid.clear();
     m_users.clear();
     m_telephoneBlocked.clear();
+    m_syncPending.clear();
     m_chineseLocale = false;
 }
 
@@ -229,6 +230,24 @@ QString ContactsEngine::personName(const UserInfoPtr &user) const
     if (!user)
         return {};
     return user->displayName().isEmpty() ? user->nickname() : user->displayName();
+}
+
+ClusterInfos ContactsEngine::allCourseClusters() const
+{
+    ClusterInfos courses;
+    for (const ClusterInfoPtr &cluster : m_order) {
+        if (cluster && cluster->id().type == ClusterTypeClass)
+            courses.push_back(cluster);
+    }
+    return courses;
+}
+
+void ContactsEngine::setClusterSyncComplete(const ClusterID &id, bool complete)
+{
+    if (complete)
+        m_syncPending.remove(id);
+    else
+        m_syncPending.insert(id);
 }
 
 } // namespace OrvEngine

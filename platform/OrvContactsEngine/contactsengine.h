@@ -62,6 +62,12 @@ public:
                                                   const NicknamesCallback &callback, bool a, bool b,
                                                   bool c, bool d, bool e) const;
     bool isAccountCancelled(quint64 uid) const;
+    // The class clusters of the user's courses, in store order.
+    ClusterInfos allCourseClusters() const;
+    // Whether the engine has finished synchronising a cluster (true unless
+    // set otherwise).
+    bool isClusterSyncComplete(const ClusterID &id) const { return !m_syncPending.contains(id); }
+    void setClusterSyncComplete(const ClusterID &id, bool complete);
     // The person hid their telephone from searches of this kind.
     bool telephoneSearchBlocked(quint64 uid, int kind = 1) const;
     bool isChineseLocale() const { return m_chineseLocale; }
@@ -105,6 +111,7 @@ private:
     QHash<quint64, UserInfoPtr> m_users;
     QSet<quint64> m_telephoneBlocked;
     bool m_chineseLocale = false;
+    QSet<ClusterID> m_syncPending;
 };
 
 } // namespace OrvEngine

@@ -27,8 +27,11 @@ public:
     QVariant featureConfigValue(const QString &key,
                                 const QVariant &defaultValue = QVariant()) const;
 
-    // Base address of the web server, without a trailing slash.
+    // Base addresses of the API server and the web server, without a
+    // trailing slash.
+    QString getApiBaseUrl() const { return m_apiBaseUrl; }
     QString getWebBaseUrl() const { return m_webBaseUrl; }
+    void setApiBaseUrl(const QString &url) { m_apiBaseUrl = url; }
     void setWebBaseUrl(const QString &url) { m_webBaseUrl = url; }
     // Address of the web API of the server the client is signed in to;
     // request paths are joined to it.
@@ -89,6 +92,7 @@ private:
     QString m_nickName;
     QDateTime m_fixedNow;
     QHash<QString, QVariant> m_features;
+    QString m_apiBaseUrl;
     QString m_webBaseUrl;
     QString m_apiBaseUrl;
 

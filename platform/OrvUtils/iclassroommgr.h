@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSharedPointer>
 
+class QWidget;
+
 // The classroom plug-in's manager, found in the plug-in pool.
 class IClassRoomMgr : public QObject
 {
@@ -17,4 +19,7 @@ public:
     virtual void startupClassroom(const StartupClassroomParams &params,
                                   QSharedPointer<OpaqueCommonPod> pod)
             = 0;
+    // The classroom's own window, parent of the windows its pages open;
+    // null when none is shown.
+    virtual QWidget *classroomWidget() { return nullptr; }
 };

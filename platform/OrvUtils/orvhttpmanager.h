@@ -92,6 +92,18 @@ public:
                                         const QString &courses, int publicType,
                                         const ResponseCallback &callback,
                                         const QSharedPointer<CommonPostParamPod> &pod = {});
+    // Cloud files: the server path of a file shared to the user (its
+    // "url" in the data), of a file of the user's own space, and the
+    // download items of several entries ("ids" joined by ",").
+    static void requestDownloadSharedFileUrl(quint64 referenceId, quint64 shareUid,
+                                             const ResponseCallback &callback,
+                                             const QSharedPointer<CommonPostParamPod> &pod = {});
+    static void requestDownloadSoureceFile(quint64 userFileId, quint64 version, quint64 lessonId,
+                                           bool fromNone, quint64 courseId, quint64 examId,
+                                           const ResponseCallback &callback,
+                                           const QSharedPointer<CommonPostParamPod> &pod = {});
+    static void requestBatchDownload(const QString &ids, const ResponseCallback &callback,
+                                     const QSharedPointer<CommonPostParamPod> &pod = {});
 
     // Lives on the GUI thread; use it from there only.
     static QNetworkAccessManager *networkManager();

@@ -48,6 +48,13 @@ public:
     // A successful reply without a class URL counts as failed (-1).
     static void parseRequestGetPublicClassUrl(const ResponsePodPtr &reply,
                                               const PublicClassUrlCallback &callback);
+    using FileUrlCallback = std::function<void(const QString &url, int networkError, int errorNo,
+                                               const QString &errorString)>;
+    // "url" of the reply's data: a file's path on the server.
+    static void parseRequestDownloadSharedFileUrl(const ResponsePodPtr &reply,
+                                                  const FileUrlCallback &callback);
+    static void parseRequestDownloadSoureceFile(const ResponsePodPtr &reply,
+                                                const FileUrlCallback &callback);
 
     // What a reply reports, with the error number -1 for a reply that has
     // none (no body, or a body that is no reply).

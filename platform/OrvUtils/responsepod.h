@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,11 @@ struct ResponsePod
     QSharedPointer<CommonPostParamPod> param;
 
     bool isSuccess() const { return networkError == 0 && errorNo == 1; }
+    // The transfer worked and the body was a reply (whatever its errno).
+    bool isOk() const { return networkError == 0 && !json.isEmpty(); }
+    int pareseErrorNo() const { return errorNo; }
+    // "data" when the server answers with an array.
+    QJsonArray getDataJsonArray() const { return json.value(QStringLiteral("data")).toArray(); }
 };
 
 using ResponsePodPtr = QSharedPointer<ResponsePod>;

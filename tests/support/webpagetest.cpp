@@ -5,6 +5,8 @@
 #include "qcefwebview.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEngineScript>
@@ -74,6 +76,13 @@ bool waitBridges(QCefWebView *view, int timeoutMs)
     if (evaluate(view, QStringLiteral("window.orvBridgesReady === true")).toBool())
         return true;
     return !ready.isEmpty() || ready.wait(timeoutMs);
+}
+
+QString jsString(const QString &text)
+{
+    // A JSON array of one string is a valid script literal of that string.
+    const QByteArray json = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
 QVariantList answers(QCefWebView *view)

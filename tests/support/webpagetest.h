@@ -29,6 +29,8 @@ bool waitBridges(QCefWebView *view, int timeoutMs = 20000);
 // The value of a script run in the page, whatever page it shows (no trust
 // check: a test looks into untrusted pages too); invalid after a timeout.
 QVariant evaluate(QCefWebView *view, const QString &script, int timeoutMs = 10000);
+// text as a JavaScript string literal, for building a page call.
+QString jsString(const QString &text);
 // The answers recorded by recorderPage, as a list of [key, data, count].
 QVariantList answers(QCefWebView *view);
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+// The courseware plug-in's manager, found in the plug-in pool: it shows
+// cloud files and images in the client's viewers.
+class ICoursewareMgr : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual void viewFileList(const QString &fileInfos, int currentIndex, bool flag,
+                              quint64 courseId, QWidget *view)
+            = 0;
+    virtual void imgsView(const QString &data, bool flag, int kind) = 0;
+};

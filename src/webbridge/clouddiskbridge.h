@@ -1,0 +1,82 @@
+#pragma once
+
+#include "exambasebridge.h"
+
+#include <QString>
+
+class QTimer;
+class WaitingSpinnerWidget;
+
+// The page object "cloudDisk" of the cloud-disk page: opening, previewing
+// and downloading cloud files, links, the product environment, class jumps
+// and school-information notices, on top of the exam page operations.
+// Classroom pages (from types 2 and 4) hand files and links to the
+// classroom instead of the desktop.
+class ORVCOMMON_EXPORT CloudDiskBridge : public ExamBaseBridge
+{
+    Q_OBJECT
+public:
+    CloudDiskBridge(OrvWebView *view, WebSubWindowBridge::FromType fromType, QObject *parent);
+    ~CloudDiskBridge() override;
+
+    // The same test as isTeacherInAllCluster.
+    static bool isTeacher();
+    void initLoadingWidget();
+    void startLoading(const QString &text);
+    void stopLoading();
+    // The course whose school the page belongs to; refreshes the school.
+    void resetCourseId(quint64 courseId);
+
+public Q_SLOTS:
+    void openFiles(QString fileInfos, int currentIndex);
+    void previewImages(QString urls);
+    void downloadFilesWithCbk(const QString &fileInfos, QString cbKey) override;
+    void downloadFiles(const QString &fileInfos) override;
+    bool downloadFileByUrls(const QString &urlPath);
+    void batchDownloadFileByUrls(const QString &paths);
+    bool isTeacherInAllCluster();
+    QString getAppProductEnv();
+    void setIsPopWeb(bool isPopWeb);
+    void setIsPopWeb();
+    void openSubWindow(QString requestData, QString cbKey) override;
+    void closeSubWindow(QString cbKey) override;
+    void loadingTimeOutSlot();
+    void openLocalFile();
+    void linkView(QString url);
+    void openSyncSubWindow(QString requestData, QString cbKey);
+    void closeSyncSubWindow(QString cbKey);
+    int getWebShowType();
+    void login();
+    void jumpToClass(const quint64 &classId) override;
+    void schoolInfoAbnormalPopup(QString requestData);
+    void requestSchoolStorageInfo();
+    void requestOrganizationFilesDownload(qulonglong sid, QString fileIds, QString cbKey);
+    void requestOrganizationFilesDownload(qulonglong sid, QString fileIds);
+
+Q_SIGNALS:
+    void hideCloudDisk();
+    void signalOpenLocalFile();
+    void signalLogin();
+    void sigOpenFiles(const QString &fileInfo, int index, QWidget *fromWidget);
+    void signalOpenYdpx(qulonglong pkgId, QString name = QString());
+
+protected:
+    bool clouddiskInClassroom() const;
+
+private:
+    void runCallBack(const QString &cbKey);
+    void onSchoolInfoChanged(quint64 sid);
+    void downloadEntries(const QString &fileInfos, const QString &cbKey, bool withKey);
+    // The reply with a file's server path; fileType and name from the page.
+    void onFileUrl(const QString &url, int networkError, int errorNo, int fileType,
+                   const QString &fileName, const QString &cbKey, bool withKey);
+    void requestBatchDownload(const QString &ids, const QString &cbKey, bool withKey);
+    void failureBox(int networkError, int errorNo);
+
+    WebSubWindowBridge::FromType m_fromType;
+    bool m_isPopWeb = false;
+    quint64 m_courseId = 0;
+    WaitingSpinnerWidget *m_loadingWidget = nullptr;
+    QTimer *m_loadingTimer = nullptr;
+    QString m_upgradeUrl;
+};

@@ -1,0 +1,225 @@
+#include "clouddownloads.h"
+
+#include "webbridgelogging.h"
+
+#include "hub/textbyid.h"
+#include "hub/thememessagebox.h"
+
+#include "coreengine.h"
+#include "filetransferstate.h"
+#include "orvnetworkaccessmanager.h"
+#include "orvsettings.h"
+#include "orvutilsdownload.h"
+#include "orvutilsmessagebox.h"
+#include "orvutilsurl.h"
+#include "webproxyerror.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace CloudDownloads {
+
+namespace {
+
+bool sameHost(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+            && a.port() == b.port() && a.userInfo().isEmpty() && b.userInfo() == a.userInfo();
+}
+
+QString saveAsFolder()
+{
+    const QString folder = OrvSettings::instance(QString())->getSaveAsFilesPath();
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+bool isDeviceName(const QString &name)
+{
+    static const QRegularExpression device(
+            QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9]|CONIN\\$|CONOUT\\$)$"),
+            QRegularExpression::CaseInsensitiveOption);
+    // "CON.txt" names the device as well.
+    const QString stem = name.left(name.indexOf(QLatin1Char('.')));
+    return device.match(stem.trimmed()).hasMatch();
+}
+
+} // namespace
+
+QList<Item> itemsOf(const QJsonArray &array)
+{
+    QList<Item> items;
+    for (const QJsonValue &value : array) {
+        const QJsonObject object = value.toObject();
+        items.append({ object.value(QStringLiteral("path")).toString(),
+                       object.value(QStringLiteral("fileName")).toString() });
+    }
+    return items;
+}
+
+QString joinOnHost(const QString &host, const QString &path)
+{
+    const QString joined = OrvUtils::urlSplicing({ host, path });
+    const QUrl base(host);
+    const QUrl address(joined);
+    if (!address.isValid() || !sameHost(base, address)) {
+        qCInfo(lcWebBridge) << "download refused, the path leaves its host";
+        return QString();
+    }
+    return joined;
+}
+
+QString downloadAddress(const QString &urlPath)
+{
+    const QString host = urlPath.startsWith(QLatin1String("download"))
+            ? OrvEngine::CoreEngine::instance()->getWebBaseUrl()
+            : OrvUtils::environmentDownloadHost(OrvUtils::getServerEnvironment());
+    return joinOnHost(host, urlPath);
+}
+
+QString proposedName(const QString &address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    QString name;
+    if (url.hasQuery() && OrvUtils::getQueryValueFromUrl(url, QStringLiteral("n"), name))
+        return name;
+    return url.fileName(QUrl::FullyDecoded);
+}
+
+QString safeFileName(const QString &name)
+{
+    QString bare = name;
+    bare.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    bare = bare.mid(bare.lastIndexOf(QLatin1Char('/')) + 1);
+    static const QRegularExpression forbidden(QStringLiteral("[<>:\"|?*\\x00-\\x1f]"));
+    bare.replace(forbidden, QStringLiteral("_"));
+    // Windows drops trailing blanks and dots, which would change the name.
+    while (bare.endsWith(QLatin1Char(' ')) || bare.endsWith(QLatin1Char('.')))
+        bare.chop(1);
+    bare = bare.trimmed();
+    if (bare.isEmpty() || bare == QLatin1String("..") || bare == QLatin1String("."))
+        return QStringLiteral("download");
+    if (isDeviceName(bare))
+        bare.prepend(QLatin1Char('_'));
+    return bare;
+}
+
+QString targetInFolder(const QString &folder, const QString &name)
+{
+    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
+    const QString target = QDir::cleanPath(root + safeFileName(name));
+    if (!target.startsWith(root) || target.size() == root.size()) {
+        qCInfo(lcWebBridge) << "download refused, the name leaves its folder";
+        return QString();
+    }
+    return target;
+}
+
+QString freeTarget(const QString &target, const QStringList &taken)
+{
+    const auto used = [&](const QString &path) {
+        return QFileInfo::exists(path) || taken.contains(path, Qt::CaseInsensitive);
+    };
+    if (!used(target))
+        return target;
+    const QFileInfo info(target);
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    for (int n = 1;; ++n) {
+        const QString candidate = stem + QStringLiteral("(%1).").arg(n) + info.suffix();
+        if (!used(candidate))
+            return candidate;
+    }
+}
+
+QString saveFileDialog(const QString &proposedName, QWidget *parent)
+{
+    const QString name = safeFileName(proposedName);
+    const QString proposed
+            = OrvUtils::handleSameFileName(saveAsFolder() + QLatin1Char('/') + name, false);
+    QString extension = QFileInfo(name).suffix();
+    if (OrvUtils::isNumber(extension))
+        extension.clear();
+    const QString filter = textById("ID_XFiles").arg(extension)
+            + (extension.isEmpty() ? QStringLiteral(" (*)")
+                                   : QStringLiteral(" (*.%1)").arg(extension))
+            + QStringLiteral(";;") + textById("ID_AllFiles").arg(extension)
+            + QStringLiteral(" (*)");
+    QString chosen = QFileDialog::getSaveFileName(parent, textById("ID_SaveFile"),
+                                                  QStringLiteral("%1").arg(proposed), filter);
+    if (chosen.isEmpty())
+        return QString();
+    OrvSettings::instance(QString())->setSaveAsFilesPath(chosen);
+    if (!extension.isEmpty() && QFileInfo(chosen).suffix() != extension)
+        chosen += QLatin1Char('.') + extension;
+    return chosen;
+}
+
+void queueTransfer(const QString &address, const QString &localPath)
+{
+    emit FileTransferState::instance()->signalAddDownloadFile(address, localPath, QString(), 0,
+                                                              QString(), QString());
+}
+
+void failureBox(int networkError, int errorNo, QWidget *parent, bool themeZero)
+{
+    const QString text = WebProxyError::convertGeneralError(networkError, errorNo);
+    qCInfo(lcWebBridge) << "error:" << text;
+    const QString title = OrvUtils::getMessageBoxTitle(QMessageBox::Information);
+    if (themeZero)
+        ThemeMessageBox<0>::information(parent, title, text, OrvMessageBox::Ok,
+                                        OrvMessageBox::NoButton);
+    else
+        ThemeMessageBox<1>::information(parent, title, text, OrvMessageBox::Ok,
+                                        OrvMessageBox::NoButton);
+}
+
+bool downloadByUrl(const QString &urlPath, QWidget *parent)
+{
+    if (urlPath.isEmpty()) {
+        qCInfo(lcWebBridge) << "download without a path skipped";
+        return false;
+    }
+    const QString address = downloadAddress(urlPath);
+    if (address.isEmpty())
+        return false;
+    const QString local = saveFileDialog(proposedName(address), parent);
+    if (local.isEmpty())
+        return false;
+    OrvNetworkAccessManager::addWhilteUrl(address);
+    queueTransfer(address, local);
+    return true;
+}
+
+bool downloadToFolder(const QList<Item> &items, QWidget *parent)
+{
+    saveAsFolder();
+    const QString folder = QFileDialog::getExistingDirectory(parent, textById("ID_SaveFile"),
+                                                             QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return false;
+    OrvSettings::instance(QString())->setSaveAsFilesPath(folder);
+    const QString webBase = OrvEngine::CoreEngine::instance()->getWebBaseUrl();
+    QStringList taken;
+    for (const Item &item : items) {
+        if (item.path.isEmpty()) {
+            qCInfo(lcWebBridge) << "download without a path skipped:" << item.fileName;
+            continue;
+        }
+        const QString address = joinOnHost(webBase, item.path);
+        const QString target = targetInFolder(folder, item.fileName);
+        if (address.isEmpty() || target.isEmpty())
+            continue;
+        const QString free = freeTarget(target, taken);
+        taken.append(free);
+        queueTransfer(address, free);
+    }
+    return true;
+}
+
+} // namespace CloudDownloads

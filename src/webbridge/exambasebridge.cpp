@@ -1,0 +1,280 @@
+#include "exambasebridge.h"
+
+#include "pageanswer.h"
+#include "safelinks.h"
+#include "webbridgelogging.h"
+
+#include "hub/imsignalobject.h"
+#include "hub/textbyid.h"
+#include "hub/thememessagebox.h"
+
+#include "clusterinfo.h"
+#include "contactsengine.h"
+#include "coreengine.h"
+#include "extension.h"
+#include "ipptmgr.h"
+#include "orvutilsjson.h"
+#include "orvutilstext.h"
+#include "orvwebview.h"
+#include "qcefwebpage.h"
+#include "waitingspinnerwidget.h"
+#include "websubwindow.h"
+#include "websubwindowmanger.h"
+
+#include <QCursor>
+#include <QJsonDocument>
+#include <QSet>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+
+constexpr int ExamLoadingTimeoutMs = 300000;
+
+// A JSON number or a text of decimal digits; anything else reads as 0.
+quint64 readId(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toVariant().toULongLong();
+    if (value.isString())
+        return value.toString().toULongLong();
+    return 0;
+}
+
+} // namespace
+
+ExamBaseBridge::ExamBaseBridge(OrvWebView *view, QObject *parent,
+                               WebSubWindowBridge::FromType fromType)
+    : WebSubWindowBridge(view, parent)
+    , m_fromType(fromType)
+{
+    initLoadingWidget();
+}
+
+ExamBaseBridge::~ExamBaseBridge() = default;
+
+void ExamBaseBridge::runJs(const QString &script)
+{
+    if (OrvWebView *view = webView())
+        view->webPage()->runJavaScript(script);
+}
+
+void ExamBaseBridge::webUserInfo(QString jsonStr)
+{
+    QJsonParseError error;
+    const QJsonObject request = QJsonDocument::fromJson(jsonStr.toUtf8(), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        return;
+    emit ImSignalObject::instance()->signalViewPersonInfo(
+            readId(request.value(QStringLiteral("personId"))),
+            readId(request.value(QStringLiteral("courseId"))), QCursor::pos());
+}
+
+void ExamBaseBridge::linkView(QString url)
+{
+    if (m_fromType == WebSubWindowBridge::FromClassroom) {
+        if (auto *ppt = Extension::instance()->getObject<IPptMgr>())
+            ppt->linkView(url);
+        return;
+    }
+    SafeLinks::openWebLink(QUrl::fromUserInput(url));
+}
+
+void ExamBaseBridge::refreshExamList(QString cbKey)
+{
+    runJs(PageAnswer::keyOnly(cbKey));
+}
+
+QString ExamBaseBridge::courseTeacherList(QString requestData, QString cbKey)
+{
+    qCInfo(lcWebBridge) << "courseTeacherList" << requestData << cbKey;
+    const QJsonObject request = PageAnswer::objectOrEmpty(requestData);
+    if (request.isEmpty())
+        return QString();
+    const quint64 courseId
+            = request.value(QStringLiteral("courseId")).toVariant().toString().toULongLong();
+    const OrvEngine::ClusterID clusterId(courseId, OrvEngine::ClusterTypeClass);
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    const OrvEngine::ClusterInfoPtr cluster = contacts->clusterInfoById(clusterId, false);
+    const quint64 uid = OrvEngine::CoreEngine::instance()->currentUid();
+    if (!cluster || !cluster->isValid(uid))
+        return QString();
+
+    QJsonArray teachers;
+    for (const OrvEngine::ClusterMemberInfoPtr &member : cluster->members()) {
+        if (!member || (member->lessonIdentity() != 3 && member->lessonIdentity() != 4))
+            continue;
+        const bool cancelled = OrvUtils::isAccountCancellation(member->telephone());
+        const QMap<quint64, QString> names = contacts->clusterMemberNicknames(
+                clusterId, { member->id() }, {}, false, false, false, false, false);
+        QString cancel = QStringLiteral("0");
+        if (cancelled)
+            cancel = member->nickname().isEmpty() ? QStringLiteral("2") : QStringLiteral("1");
+        teachers.append(QJsonObject {
+                { QStringLiteral("uid"), QString::number(member->id()) },
+                { QStringLiteral("nickName"), names.value(member->id()) },
+                { QStringLiteral("role"),
+                  member->identity() == 255 ? QStringLiteral("2") : QStringLiteral("1") },
+                { QStringLiteral("cancel"), cancel } });
+    }
+    return PageAnswer::compact(teachers);
+}
+
+QString ExamBaseBridge::getAllMyCoursesInfo(QString requestData)
+{
+    const QJsonObject filter
+            = OrvUtils::stringToJsonObject(requestData).value(QStringLiteral("filter")).toObject();
+    QSet<quint64> schools;
+    QSet<int> identities;
+    QSet<int> lessonIdentities;
+    if (!filter.isEmpty()) {
+        for (const QJsonValue &v : filter.value(QStringLiteral("bySchoolId")).toArray())
+            schools.insert(v.toVariant().toULongLong());
+        for (const QJsonValue &v : filter.value(QStringLiteral("byIdentity")).toArray())
+            identities.insert(v.toVariant().toInt());
+        for (const QJsonValue &v : filter.value(QStringLiteral("byLessonIdentity")).toArray())
+            lessonIdentities.insert(v.toVariant().toInt());
+    }
+
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    const quint64 uid = OrvEngine::CoreEngine::instance()->currentUid();
+    bool allSynced = true;
+    QJsonArray courses;
+    for (const OrvEngine::ClusterInfoPtr &cluster : contacts->allCourseClusters()) {
+        if (!cluster)
+            continue;
+        if (!schools.isEmpty() && !schools.contains(cluster->schoolId()))
+            continue;
+        QJsonObject course;
+        quint8 identity = 0;
+        quint8 lessonIdentity = 0;
+        if (const OrvEngine::ClusterMemberInfoPtr me = cluster->getMember(uid)) {
+            identity = me->identity();
+            lessonIdentity = quint8(me->lessonIdentity());
+            course.insert(QStringLiteral("identity"), QString::number(identity));
+            course.insert(QStringLiteral("lessonIdentity"), QString::number(lessonIdentity));
+        }
+        if (!identities.isEmpty() && !identities.contains(identity))
+            continue;
+        if (!lessonIdentities.isEmpty() && !lessonIdentities.contains(lessonIdentity))
+            continue;
+        course.insert(QStringLiteral("clusterId"), QString::number(cluster->id().id));
+        course.insert(QStringLiteral("clusterName"), cluster->name());
+        course.insert(QStringLiteral("schoolId"), QString::number(cluster->schoolId()));
+        course.insert(QStringLiteral("clusterStatus"), QString::number(cluster->status()));
+        const bool synced = contacts->isClusterSyncComplete(cluster->id());
+        course.insert(QStringLiteral("isSyncComplete"), synced);
+        allSynced = allSynced && synced;
+        courses.append(course);
+    }
+    return OrvUtils::jsonObjectToString({ { QStringLiteral("coursesInfo"), courses },
+                                          { QStringLiteral("isSyncAllComplete"), allSynced } });
+}
+
+QString ExamBaseBridge::getSomeClusterInfo(QString clusterIdsInJson)
+{
+    Q_UNUSED(clusterIdsInJson)
+    return QString();
+}
+
+void ExamBaseBridge::getGroupUserInfo(QString groupId, QString userIdsInJson, QString cbKey)
+{
+    Q_UNUSED(groupId)
+    Q_UNUSED(userIdsInJson)
+    runJs(PageAnswer::keyAndData(cbKey, QString()));
+}
+
+void ExamBaseBridge::initLoadingWidget()
+{
+    m_loadingWidget = new WaitingSpinnerWidget(webView(), true, true);
+    m_loadingWidget->setInnerRadius(4);
+    m_loadingWidget->setLineLength(15);
+    m_loadingWidget->setLineWidth(6);
+    m_loadingWidget->setBorderRaius(4.0);
+    m_loadingWidget->setOpacity(0.5);
+    m_loadingTimer = new QTimer(this);
+    m_loadingTimer->setInterval(ExamLoadingTimeoutMs);
+    connect(m_loadingTimer, &QTimer::timeout, this, &ExamBaseBridge::loadingTimeOutSlot);
+}
+
+void ExamBaseBridge::startLoading(const QString &text)
+{
+    m_loadingWidget->stop();
+    m_loadingWidget->setText(text, true);
+    m_loadingWidget->start();
+}
+
+void ExamBaseBridge::stopLoading()
+{
+    if (m_loadingTimer->isActive())
+        m_loadingTimer->stop();
+    m_loadingWidget->stop();
+    m_loadingWidget->hide();
+    m_loadingWidget->repaint();
+}
+
+void ExamBaseBridge::updateLoadingProcess(int percent)
+{
+    m_loadingWidget->setText(textById("ID_Uploading") + QString::number(percent) + QLatin1Char('%'),
+                             true);
+}
+
+void ExamBaseBridge::loadingTimeOutSlot()
+{
+    ThemeMessageBox<1>::information(webView(), textById("ID_Information"),
+                                    textById("ID_timeoutoccurred_OperationCanceled"),
+                                    OrvMessageBox::Ok, OrvMessageBox::NoButton);
+    stopLoading();
+}
+
+void ExamBaseBridge::openSubWindow(QString requestData, QString cbKey)
+{
+    qCInfo(lcWebBridge) << "openSubWindow" << requestData << cbKey;
+    const QJsonObject request = PageAnswer::objectOrEmpty(requestData);
+    if (request.isEmpty())
+        return;
+    WebSubWindow *window = openWindow(request, cbKey, webView());
+    if (!window)
+        return;
+    auto *inner = new WebSubWindowBridge(window->webView(), window);
+    window->initWebBridge(inner, QStringLiteral("cloudDisk"));
+    connectWindow(window, true, false);
+}
+
+void ExamBaseBridge::closeSubWindow(QString cbKey)
+{
+    emit signalCloseSubWindow(cbKey);
+}
+
+WebSubWindow *ExamBaseBridge::openWindow(const QJsonObject &request, const QString &cbKey,
+                                         QWidget *parent)
+{
+    const QString url = request.value(QStringLiteral("url")).toVariant().toString();
+    const bool byPath = request.value(QStringLiteral("distinctKey")).toVariant().toString()
+            == QLatin1String("path");
+    if (QPointer<WebSubWindow> open
+        = WebSubWindowManger::instance()->getWebSubWindow(url, byPath, QString())) {
+        open->raise();
+        return nullptr;
+    }
+    OrvWebView *view = webView();
+    return new WebSubWindow(request, cbKey, view ? view->theme() : OrvWebView::Light, parent);
+}
+
+void ExamBaseBridge::connectWindow(WebSubWindow *window, bool resultAsObject, bool cloudDiskForm)
+{
+    connect(window, &WebSubWindow::signalCbKeyData, this,
+            [this, resultAsObject, cloudDiskForm](const QString &key, const QString &result,
+                                                  const QString &expand) {
+                answerSubWindow(key, result, expand, resultAsObject, cloudDiskForm);
+            });
+    connect(this, &OrvWebBridge::signalCloseSubWindow, window, &WebSubWindow::passiveCloseWindow);
+}
+
+void ExamBaseBridge::answerSubWindow(const QString &cbKey, const QString &result,
+                                     const QString &expand, bool resultAsObject, bool cloudDiskForm)
+{
+    const QString envelope = PageAnswer::resultEnvelope(result, expand, resultAsObject);
+    runJavaScript(cloudDiskForm ? PageAnswer::subWindowResult(cbKey, envelope)
+                                : PageAnswer::keyAndData(cbKey, envelope));
+}

@@ -1,0 +1,320 @@
+#include "orvtest.h"
+#include "webpagetest.h"
+
+#include "webbridge/exambasebridge.h"
+
+#include "hub/imsignalobject.h"
+
+#include "clusterinfo.h"
+#include "contactsengine.h"
+#include "coreengine.h"
+#include "extension.h"
+#include "localhttpserver.h"
+#include "orvwebview.h"
+#include "pluginrecorders.h"
+
+#include <QDesktopServices>
+
+// Links the desktop was asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// One page holds an exam bridge of the messaging window ("exam"), of a
+// classroom ("roomExam") and of a classroom's extended screen
+// ("extendExam"). The course 123 has the signed-in teacher Tess (uid 1),
+// a co-teacher Carl whose account was cancelled, an assistant Ada with
+// identity 255, and the student Sam.
+class tst_ExamBaseBridge : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void webUserInfo_data();
+    void webUserInfo();
+    void linkView_data();
+    void linkView();
+    void immediateAnswers();
+    void courseTeacherList_data();
+    void courseTeacherList();
+    void getAllMyCoursesInfo_data();
+    void getAllMyCoursesInfo();
+
+private:
+    QVariant call(const QString &script);
+
+    LocalHttpServer m_server;
+    std::unique_ptr<OrvWebView> m_view;
+    PptMgrRecorder m_ppt;
+    UrlCatcher m_urls;
+};
+
+namespace {
+
+OrvEngine::ClusterMemberInfoPtr member(quint64 uid, const QString &nick, int lessonIdentity,
+                                       quint8 identity = 0, const QString &telephone = {})
+{
+    auto m = std::make_shared<OrvEngine::ClusterMemberInfo>(uid, nick);
+    m->setLessonIdentity(lessonIdentity);
+    m->setIdentity(identity);
+    m->setTelephone(telephone);
+    return m;
+}
+
+OrvEngine::ClusterInfoPtr course(quint64 id, const QString &name, quint64 school,
+                                 const OrvEngine::ClusterMemberInfos &members)
+{
+    auto c = std::make_shared<OrvEngine::ClusterInfo>(
+            OrvEngine::ClusterID(id, OrvEngine::ClusterTypeClass), name);
+    c->setSchoolId(school);
+    c->setAlive(true);
+    c->setMembers(members);
+    return c;
+}
+
+} // namespace
+
+void tst_ExamBaseBridge::initTestCase()
+{
+    QVERIFY(m_server.start());
+    OrvEngine::CoreEngine::instance()->setCurrentUser(1, "Tess");
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    contacts->clear();
+    contacts->setCluster(course(123, "Maths", 7,
+                                { member(1, "Tess", 3, 1), member(2, "", 4, 0, "cancelled:138"),
+                                  member(3, "Ada", 3, 255), member(4, "Sam", 1) }));
+    contacts->setCluster(course(124, "Physics", 8, { member(1, "Tess", 1, 2) }));
+    contacts->setCluster(course(125, "Open day", 7, { member(9, "Val", 3) }));
+    contacts->setClusterSyncComplete({ 124, OrvEngine::ClusterTypeClass }, false);
+    Extension::instance()->addObject(&m_ppt);
+    for (const char *scheme : { "http", "https", "file", "ftp", "javascript" })
+        QDesktopServices::setUrlHandler(scheme, &m_urls, "open");
+
+    m_view = std::make_unique<OrvWebView>();
+    m_view->registerObject(
+            new ExamBaseBridge(m_view.get(), m_view.get(), WebSubWindowBridge::FromIm), "exam");
+    m_view->registerObject(
+            new ExamBaseBridge(m_view.get(), m_view.get(), WebSubWindowBridge::FromClassroom),
+            "roomExam");
+    m_view->registerObject(new ExamBaseBridge(m_view.get(), m_view.get(),
+                                              WebSubWindowBridge::FromClassroomExtendScreen),
+                           "extendExam");
+    m_view->show();
+    QVERIFY(WebPageTest::load(
+            m_view.get(),
+            WebPageTest::serve(m_server, "/client/exam", WebPageTest::recorderPage())));
+    QVERIFY(WebPageTest::waitBridges(m_view.get()));
+}
+
+void tst_ExamBaseBridge::cleanupTestCase()
+{
+    Extension::instance()->removeObject(&m_ppt);
+    m_view.reset();
+    OrvEngine::ContactsEngine::instance()->clear();
+}
+
+void tst_ExamBaseBridge::init()
+{
+    m_ppt.calls.clear();
+    m_urls.opened.clear();
+    WebPageTest::evaluate(m_view.get(), "window.answers = []; window.result = undefined;");
+}
+
+// Runs a page call whose result the page keeps; gives that result.
+QVariant tst_ExamBaseBridge::call(const QString &script)
+{
+    WebPageTest::evaluate(m_view.get(),
+                          QString("Promise.resolve(%1).then(function (r) { window.result = r; "
+                                  "window.resultSet = true; }); window.resultSet = false;")
+                                  .arg(script));
+    if (!QTest::qWaitFor(
+                [&] { return WebPageTest::evaluate(m_view.get(), "window.resultSet").toBool(); },
+                10000))
+        return QVariant();
+    return WebPageTest::evaluate(m_view.get(), "window.result");
+}
+
+void tst_ExamBaseBridge::webUserInfo_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("emitted");
+    QTest::addColumn<qulonglong>("personId");
+    QTest::addColumn<qulonglong>("courseId");
+    QTest::newRow("numbers") << R"({"personId":5,"courseId":123})" << true << 5ULL << 123ULL;
+    QTest::newRow("texts") << R"({"personId":"18446744073709551615","courseId":"9"})" << true
+                           << 18446744073709551615ULL << 9ULL;
+    QTest::newRow("other values") << R"({"personId":true})" << true << 0ULL << 0ULL;
+    QTest::newRow("not json") << "person 5" << false << 0ULL << 0ULL;
+}
+
+void tst_ExamBaseBridge::webUserInfo()
+{
+    QFETCH(QString, json);
+    QFETCH(bool, emitted);
+    QFETCH(qulonglong, personId);
+    QFETCH(qulonglong, courseId);
+    QSignalSpy spy(ImSignalObject::instance(), &ImSignalObject::signalViewPersonInfo);
+    call(QString("exam.webUserInfo(%1)").arg(WebPageTest::jsString(json)));
+    QCOMPARE(spy.size(), emitted ? 1 : 0);
+    if (emitted) {
+        QCOMPARE(spy.first().at(0).toULongLong(), personId);
+        QCOMPARE(spy.first().at(1).toULongLong(), courseId);
+    }
+}
+
+// Only web links reach the desktop's handler; a classroom hands the link
+// to its presentation manager untouched, the extended screen does not.
+void tst_ExamBaseBridge::linkView_data()
+{
+    QTest::addColumn<QString>("bridge");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("toClassroom");
+    QTest::newRow("bare host") << "exam"
+                               << "www.x.org"
+                               << "http://www.x.org"
+                               << "";
+    QTest::newRow("https") << "exam"
+                           << "https://x.org/a?b=1"
+                           << "https://x.org/a?b=1"
+                           << "";
+    QTest::newRow("file refused") << "exam"
+                                  << "file:///etc/passwd"
+                                  << ""
+                                  << "";
+    QTest::newRow("local path refused") << "exam"
+                                        << "/usr/bin/xterm"
+                                        << ""
+                                        << "";
+    QTest::newRow("script refused") << "exam"
+                                    << "javascript:alert(1)"
+                                    << ""
+                                    << "";
+    QTest::newRow("ftp refused") << "exam"
+                                 << "ftp://x.org/f"
+                                 << ""
+                                 << "";
+    QTest::newRow("classroom") << "roomExam"
+                               << "file:///x"
+                               << ""
+                               << "file:///x";
+    QTest::newRow("extended screen") << "extendExam"
+                                     << "www.x.org"
+                                     << "http://www.x.org"
+                                     << "";
+}
+
+void tst_ExamBaseBridge::linkView()
+{
+    QFETCH(QString, bridge);
+    QFETCH(QString, link);
+    QFETCH(QString, opened);
+    QFETCH(QString, toClassroom);
+    call(QString("%1.linkView(%2)").arg(bridge, WebPageTest::jsString(link)));
+    QCOMPARE(m_urls.opened.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty())
+        QCOMPARE(m_urls.opened.first().toString(), opened);
+    QCOMPARE(m_ppt.calls.size(), toClassroom.isEmpty() ? 0 : 1);
+    if (!toClassroom.isEmpty())
+        QCOMPARE(m_ppt.calls.first(), (QVariantList { "linkView", toClassroom }));
+}
+
+void tst_ExamBaseBridge::immediateAnswers()
+{
+    call("exam.refreshExamList('list\\'s key')");
+    call("exam.getGroupUserInfo('1', '[2,3]', 'g')");
+    QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 2, 10000);
+    const QVariantList answers = WebPageTest::answers(m_view.get());
+    QCOMPARE(answers.at(0).toList(), (QVariantList { "list's key", QVariant(), 1 }));
+    QCOMPARE(answers.at(1).toList(), (QVariantList { "g", "", 2 }));
+    QCOMPARE(call("exam.getSomeClusterInfo('[123]')").toString(), QString());
+}
+
+void tst_ExamBaseBridge::courseTeacherList_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("teachers");
+    const QString maths = R"([{"cancel":"0","nickName":"Tess","role":"1","uid":"1"},)"
+                          R"({"cancel":"2","nickName":"","role":"1","uid":"2"},)"
+                          R"({"cancel":"0","nickName":"Ada","role":"2","uid":"3"}])";
+    QTest::newRow("id as text") << R"({"courseId":"123"})" << maths;
+    QTest::newRow("id as number") << R"({"courseId":123})" << maths;
+    QTest::newRow("no teacher") << R"({"courseId":124})"
+                                << "[]";
+    QTest::newRow("not a member") << R"({"courseId":125})"
+                                  << "";
+    QTest::newRow("unknown course") << R"({"courseId":999})"
+                                    << "";
+    QTest::newRow("empty") << "{}"
+                           << "";
+    QTest::newRow("not json") << "123"
+                              << "";
+}
+
+void tst_ExamBaseBridge::courseTeacherList()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, teachers);
+    QCOMPARE(call(QString("exam.courseTeacherList(%1, 'k')").arg(WebPageTest::jsString(request)))
+                     .toString(),
+             teachers);
+    QCOMPARE(WebPageTest::answers(m_view.get()).size(), 0);
+}
+
+void tst_ExamBaseBridge::getAllMyCoursesInfo_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QStringList>("courses");
+    QTest::addColumn<bool>("allSynced");
+    QTest::newRow("all") << "" << QStringList { "123", "124", "125" } << false;
+    QTest::newRow("by school") << R"({"filter":{"bySchoolId":["7"]}})"
+                               << QStringList { "123", "125" } << true;
+    QTest::newRow("by identity") << R"({"filter":{"byIdentity":[1]}})" << QStringList { "123" }
+                                 << true;
+    QTest::newRow("not a member is 0")
+            << R"({"filter":{"byIdentity":[0]}})" << QStringList { "125" } << true;
+    QTest::newRow("by lesson identity")
+            << R"({"filter":{"byLessonIdentity":[1]}})" << QStringList { "124" } << false;
+    QTest::newRow("nothing") << R"({"filter":{"bySchoolId":[99]}})" << QStringList {} << true;
+}
+
+void tst_ExamBaseBridge::getAllMyCoursesInfo()
+{
+    QFETCH(QString, request);
+    QFETCH(QStringList, courses);
+    QFETCH(bool, allSynced);
+    const QJsonObject answer
+            = QJsonDocument::fromJson(call(QString("exam.getAllMyCoursesInfo(%1)")
+                                                   .arg(WebPageTest::jsString(request)))
+                                              .toString()
+                                              .toUtf8())
+                      .object();
+    QStringList ids;
+    for (const QJsonValue &c : answer.value("coursesInfo").toArray())
+        ids << c.toObject().value("clusterId").toString();
+    QCOMPARE(ids, courses);
+    QCOMPARE(answer.value("isSyncAllComplete").toBool(), allSynced);
+    if (request.isEmpty()) {
+        const QJsonObject maths = answer.value("coursesInfo").toArray().first().toObject();
+        QCOMPARE(maths,
+                 (QJsonObject { { "clusterId", "123" },
+                                { "clusterName", "Maths" },
+                                { "schoolId", "7" },
+                                { "clusterStatus", "0" },
+                                { "identity", "1" },
+                                { "lessonIdentity", "3" },
+                                { "isSyncComplete", true } }));
+        QVERIFY(!answer.value("coursesInfo").toArray().at(2).toObject().contains("identity"));
+    }
+}
+
+ORV_TEST_MAIN(tst_ExamBaseBridge)
+#include "tst_exambasebridge.moc"
