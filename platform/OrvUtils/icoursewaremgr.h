@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -17,4 +18,10 @@ public:
                               quint64 courseId, QWidget *view)
             = 0;
     virtual void imgsView(const QString &data, bool flag, int kind) = 0;
+    // Takes an exam's question pictures for editing; parent is the page.
+    virtual void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) = 0;
+
+Q_SIGNALS:
+    // The edited pictures were committed: the exam's edit images record.
+    void signalCommitExamEditImgs(const QJsonObject &imageObject);
 };

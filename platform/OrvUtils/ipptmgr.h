@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 // The presentation (classroom) plug-in's manager, found in the plug-in pool.
 class IPptMgr : public QObject
 {
@@ -19,6 +21,7 @@ public:
     virtual void openSyncSubWindow(const QString &url, bool sync, int kind, const QString &cbKey)
             = 0;
     virtual void closeSyncSubWindow(const QString &cbKey) = 0;
+    virtual void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) = 0;
 
 Q_SIGNALS:
     void hideCloudDisk();

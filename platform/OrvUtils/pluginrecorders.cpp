@@ -47,3 +47,15 @@ void CoursewareMgrRecorder::imgsView(const QString &data, bool flag, int kind)
 {
     calls.append({ "imgsView", data, flag, kind });
 }
+
+void PptMgrRecorder::examEditImgs(const QString &data, bool inClassroom, QWidget *parent)
+{
+    calls.append({ "examEditImgs", data, inClassroom,
+                   QVariant::fromValue(static_cast<QObject *>(parent)) });
+}
+
+void CoursewareMgrRecorder::examEditImgs(const QString &data, bool inClassroom, QWidget *parent)
+{
+    calls.append({ "examEditImgs", data, inClassroom,
+                   QVariant::fromValue(static_cast<QObject *>(parent)) });
+}

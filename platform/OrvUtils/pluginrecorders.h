@@ -21,6 +21,7 @@ public:
     int getWebShowType() override;
     void openSyncSubWindow(const QString &url, bool sync, int kind, const QString &cbKey) override;
     void closeSyncSubWindow(const QString &cbKey) override;
+    void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) override;
 
     QList<QVariantList> calls;
     int webShowType = 0;
@@ -35,6 +36,7 @@ public:
     void viewFileList(const QString &fileInfos, int currentIndex, bool flag, quint64 courseId,
                       QWidget *view) override;
     void imgsView(const QString &data, bool flag, int kind) override;
+    void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) override;
 
     QList<QVariantList> calls;
 };

@@ -7,11 +7,13 @@
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
+#include "exam/examuploadobject.h"
 
 #include "clusterinfo.h"
 #include "contactsengine.h"
 #include "coreengine.h"
 #include "extension.h"
+#include "icoursewaremgr.h"
 #include "ipptmgr.h"
 #include "orvutilsjson.h"
 #include "orvutilstext.h"
@@ -49,6 +51,9 @@ ExamBaseBridge::ExamBaseBridge(OrvWebView *view, QObject *parent,
     , m_fromType(fromType)
 {
     initLoadingWidget();
+    if (ExamUploadObject *uploads = ExamUploadObject::instance())
+        connect(uploads, &ExamUploadObject::signalCommitExamEditImgsInfo, this,
+                &ExamBaseBridge::onCommitExamEditImgs);
 }
 
 ExamBaseBridge::~ExamBaseBridge() = default;
@@ -277,4 +282,42 @@ void ExamBaseBridge::answerSubWindow(const QString &cbKey, const QString &result
     const QString envelope = PageAnswer::resultEnvelope(result, expand, resultAsObject);
     runJavaScript(cloudDiskForm ? PageAnswer::subWindowResult(cbKey, envelope)
                                 : PageAnswer::keyAndData(cbKey, envelope));
+}
+
+void ExamBaseBridge::examEditImgs(QString data, QString cbKey)
+{
+    Q_UNUSED(cbKey)
+    QJsonParseError error;
+    QJsonDocument::fromJson(data.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCInfo(lcWebBridge) << "parse json error!";
+        return;
+    }
+    if (m_fromType != WebSubWindowBridge::FromClassroom) {
+        if (auto *courseware = Extension::instance()->getObject<ICoursewareMgr>()) {
+            courseware->examEditImgs(data, false, webView());
+            connect(courseware, &ICoursewareMgr::signalCommitExamEditImgs, this,
+                    &ExamBaseBridge::onCommitExamEditImgs, Qt::UniqueConnection);
+        }
+        return;
+    }
+    if (auto *ppt = Extension::instance()->getObject<IPptMgr>())
+        ppt->examEditImgs(data, true, nullptr);
+}
+
+void ExamBaseBridge::examFailEditImgsReloadUpload(QString data, QString cbKey)
+{
+    if (ExamUploadObject *uploads = ExamUploadObject::instance())
+        uploads->examFailEditImgsReloadUpload(data, cbKey);
+}
+
+void ExamBaseBridge::examDeleteEditImageItem(QString data, QString cbKey)
+{
+    if (ExamUploadObject *uploads = ExamUploadObject::instance())
+        uploads->examDeleteEditImageItem(data, cbKey);
+}
+
+void ExamBaseBridge::onCommitExamEditImgs(QJsonObject imageObject)
+{
+    runJs(PageAnswer::fixedKey(PageAnswer::compact(imageObject)));
 }

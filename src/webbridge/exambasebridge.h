@@ -45,6 +45,14 @@ public Q_SLOTS:
     QString getSomeClusterInfo(QString clusterIdsInJson);
     void getGroupUserInfo(QString groupId, QString userIdsInJson, QString cbKey);
 
+    // Exam question pictures to the client's editor; retries and deletions
+    // to the exam answer-image service.
+    void examEditImgs(QString data, QString cbKey);
+    void examFailEditImgsReloadUpload(QString data, QString cbKey);
+    void examDeleteEditImageItem(QString data, QString cbKey);
+    // Committed edit images, told to the page under "commitExamEditImgs".
+    void onCommitExamEditImgs(QJsonObject imageObject);
+
     virtual void openSubWindow(QString requestData, QString cbKey);
     virtual void closeSubWindow(QString cbKey);
 

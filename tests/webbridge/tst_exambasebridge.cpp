@@ -12,6 +12,11 @@
 #include "localhttpserver.h"
 #include "orvwebview.h"
 #include "pluginrecorders.h"
+#include "orvhttpmanager.h"
+
+#include "exam/examuploadobject.h"
+
+#include <QTemporaryDir>
 
 #include <QDesktopServices>
 
@@ -47,6 +52,9 @@ private Q_SLOTS:
     void courseTeacherList();
     void getAllMyCoursesInfo_data();
     void getAllMyCoursesInfo();
+    void editImagesToCourseware();
+    void editImagesInClassroom();
+    void uploadServiceThroughBridge();
 
 private:
     QVariant call(const QString &script);
@@ -54,6 +62,7 @@ private:
     LocalHttpServer m_server;
     std::unique_ptr<OrvWebView> m_view;
     PptMgrRecorder m_ppt;
+    CoursewareMgrRecorder m_courseware;
     UrlCatcher m_urls;
 };
 
@@ -95,6 +104,8 @@ void tst_ExamBaseBridge::initTestCase()
     contacts->setCluster(course(125, "Open day", 7, { member(9, "Val", 3) }));
     contacts->setClusterSyncComplete({ 124, OrvEngine::ClusterTypeClass }, false);
     Extension::instance()->addObject(&m_ppt);
+    Extension::instance()->addObject(&m_courseware);
+    OrvHttpManager::setBaseUrl(m_server.baseUrl());
     for (const char *scheme : { "http", "https", "file", "ftp", "javascript" })
         QDesktopServices::setUrlHandler(scheme, &m_urls, "open");
 
@@ -117,6 +128,7 @@ void tst_ExamBaseBridge::initTestCase()
 void tst_ExamBaseBridge::cleanupTestCase()
 {
     Extension::instance()->removeObject(&m_ppt);
+    Extension::instance()->removeObject(&m_courseware);
     m_view.reset();
     OrvEngine::ContactsEngine::instance()->clear();
 }
@@ -124,6 +136,7 @@ void tst_ExamBaseBridge::cleanupTestCase()
 void tst_ExamBaseBridge::init()
 {
     m_ppt.calls.clear();
+    m_courseware.calls.clear();
     m_urls.opened.clear();
     WebPageTest::evaluate(m_view.get(), "window.answers = []; window.result = undefined;");
 }
@@ -314,6 +327,84 @@ void tst_ExamBaseBridge::getAllMyCoursesInfo()
                                 { "isSyncComplete", true } }));
         QVERIFY(!answer.value("coursesInfo").toArray().at(2).toObject().contains("identity"));
     }
+}
+
+// However often the page hands pictures over, one commit of the editor
+// answers once per bridge, under the fixed key, quotes intact.
+void tst_ExamBaseBridge::editImagesToCourseware()
+{
+    for (int i = 0; i < 3; ++i)
+        call(R"(exam.examEditImgs('{"examId":5}', 'ignored'))");
+    QCOMPARE(m_courseware.calls.size(), 3);
+    QCOMPARE(m_courseware.calls.first().mid(0, 3), (QVariantList { "examEditImgs", R"({"examId":5})", false }));
+    const QJsonObject commit { { "examId", 5 },
+                               { "questionList",
+                                 QJsonArray { QJsonObject { { "imgUrl", "http://x/it's\\a.png" } } } } };
+    emit m_courseware.signalCommitExamEditImgs(commit);
+    QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 1, 10000);
+    QCOMPARE(WebPageTest::answers(m_view.get()).first().toList(),
+             (QVariantList { "commitExamEditImgs",
+                             QString::fromUtf8(QJsonDocument(commit).toJson(QJsonDocument::Compact)), 2 }));
+    call("exam.examEditImgs('not json', '')");
+    QCOMPARE(m_courseware.calls.size(), 3);
+}
+
+void tst_ExamBaseBridge::editImagesInClassroom()
+{
+    call("roomExam.examEditImgs('{unreadable', '')");
+    QCOMPARE(m_ppt.calls.size(), 0);
+    call(R"(roomExam.examEditImgs('{"examId":6}', ''))");
+    QCOMPARE(m_ppt.calls.size(), 1);
+    QCOMPARE(m_ppt.calls.first().mid(0, 3), (QVariantList { "examEditImgs", R"({"examId":6})", true }));
+    QCOMPARE(m_courseware.calls.size(), 0);
+}
+
+// The exam answer-image service driven through the page: an upload that
+// fails is retried by the page, every commit reaches the page through each
+// bridge, and the page's delete empties the record.
+void tst_ExamBaseBridge::uploadServiceThroughBridge()
+{
+    ExamUploadObject *uploads = ExamUploadObject::instance();
+    QVERIFY(uploads);
+    uploads->setSendToWeb(true);
+    QTemporaryDir dir;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString file = dir.filePath("answer.png");
+    QVERIFY(image.save(file));
+    m_server.setReply("/nas/api/exam/uploadFile", LocalHttpServer::errorReply(7, "busy"));
+
+    ImageInfo info;
+    info.address = file;
+    info.index = 1;
+    info.key = "k'1";
+    uploads->changeExamImageItem(5, 7, info);
+    uploads->addUploadTask(5, 7, info, false);
+    const auto lastStatus = [&] {
+        const QVariantList answers = WebPageTest::answers(m_view.get());
+        if (answers.isEmpty())
+            return -1;
+        const QJsonObject record
+                = QJsonDocument::fromJson(answers.last().toList().at(1).toString().toUtf8()).object();
+        return record.value("questionList").toArray().first().toObject().value("imgList").toArray()
+                .first().toObject().value("status").toInt();
+    };
+    // One answer per bridge of the page.
+    QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 3, 20000);
+    QCOMPARE(lastStatus(), 3);
+
+    m_server.setReply("/nas/api/exam/uploadFile",
+                      LocalHttpServer::okReply({ { "imageUrl", "http://img.test/a.png" } }));
+    call(R"(exam.examFailEditImgsReloadUpload('{"examId":5,"questionId":7}', 'r'))");
+    QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 6, 20000);
+    QCOMPARE(lastStatus(), 2);
+    const QVariantList last = WebPageTest::answers(m_view.get()).last().toList();
+    QCOMPARE(last.first().toString(), QString("commitExamEditImgs"));
+    QVERIFY(last.at(1).toString().contains("\"imageKey\":\"k'1\""));
+
+    call(R"(exam.examDeleteEditImageItem('{"examId":5,"questionId":7,"deleteAll":true}', 'd'))");
+    QTRY_VERIFY_WITH_TIMEOUT(
+            uploads->getCommitExamEditImgsInfo().value("questionList").toArray().isEmpty(), 10000);
 }
 
 ORV_TEST_MAIN(tst_ExamBaseBridge)
