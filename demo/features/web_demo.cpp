@@ -1,11 +1,18 @@
 #include "demohost.h"
 
+#include "webbridge/clouddiskbridge.h"
 #include "webbridge/pageanswer.h"
+
+#include "coreengine.h"
+#include "filetransfermanager.h"
+#include "orvutilsdownload.h"
 
 #include "localhttpserver.h"
 #include "orvwebview.h"
 #include "websubwindowbridge.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 
@@ -47,7 +54,92 @@ window.addEventListener('orvbridgesready', function () {
 <table><tbody id="answers"><tr><td>key</td><td>data</td><td></td></tr></tbody></table>
 </body></html>)html";
 
+// The cloud-disk page, as small as shows its bridge at work: downloads of
+// one entry and of a batch (the names from the server are hostile on
+// purpose), the user's courses and a link.
+const char CloudPage[] = R"html(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+body { font: 13px sans-serif; margin: 16px; }
+button { margin: 4px 4px 4px 0; }
+pre { background: #f4f4f4; padding: 8px; white-space: pre-wrap; }
+</style><script>
+function log(t) { document.getElementById('log').textContent += t + '\n'; }
+window.orvClientAPI = { callback: function (key) { log('answered: ' + key); } };
+function one() {
+    cloudDisk.downloadFilesWithCbk(JSON.stringify([{ userFileId: 7, userFileName: 'Lesson plan.pdf',
+                                                      fileSource: 1 }]), 'one');
+}
+function batch() {
+    cloudDisk.downloadFilesWithCbk(JSON.stringify([{ userFileId: 7 }, { userFileId: 8 }]), 'batch');
+}
+function courses() {
+    cloudDisk.getAllMyCoursesInfo('{}').then(function (r) { log(r); });
+}
+</script></head><body>
+<h3>My cloud disk</h3>
+<button onclick="one()">Download "Lesson plan.pdf"</button>
+<button onclick="batch()">Download two files to a folder</button>
+<button onclick="courses()">My courses</button>
+<button onclick="cloudDisk.linkView('file:///etc/passwd'); log('file link refused')">Open a file link</button>
+<pre id="log"></pre>
+</body></html>)html";
+
+QJsonObject dataReply(const QJsonValue &data)
+{
+    return { { QStringLiteral("error_info"),
+               QJsonObject { { QStringLiteral("errno"), 1 },
+                             { QStringLiteral("error"), QString() } } },
+             { QStringLiteral("data"), data } };
+}
+
 } // namespace
+
+ORV_DEMO_ENTRY(
+        QStringLiteral("Web pages"), QStringLiteral("Cloud-disk page downloads"),
+        [](DemoHost &host) {
+            LocalHttpServer *server = host.server();
+            const QString base = server->baseUrl().toString();
+            OrvEngine::CoreEngine::instance()->setWebBaseUrl(base);
+            OrvEngine::CoreEngine::instance()->setApiBaseUrl(base);
+            OrvUtils::setEnvironmentDownloadHost(OrvUtils::getServerEnvironment(), base);
+            FileTransferManager::instance();
+            CannedReply page;
+            page.contentType = "text/html; charset=utf-8";
+            page.body = CloudPage;
+            server->setReply(QStringLiteral("/client/cloud/cs/im"), page);
+            CannedReply file;
+            file.contentType = "application/pdf";
+            file.body = "%PDF-1.4 sample";
+            server->setReply(QStringLiteral("/files/plan.pdf"), file);
+            server->setReply(QStringLiteral("/cloudspace/api/user/file/downloadUrl"),
+                             dataReply(QJsonObject { { QStringLiteral("url"),
+                                                       QStringLiteral("/files/plan.pdf") } }));
+            server->setReply(
+                    QStringLiteral("/api/user/batch/download"),
+                    dataReply(QJsonArray {
+                            QJsonObject {
+                                    { QStringLiteral("path"), QStringLiteral("/files/plan.pdf") },
+                                    { QStringLiteral("fileName"), QStringLiteral("../plan.pdf") } },
+                            QJsonObject {
+                                    { QStringLiteral("path"), QStringLiteral("/files/plan.pdf") },
+                                    { QStringLiteral("fileName"),
+                                      QStringLiteral("plan.pdf") } } }));
+            QPointer<DemoHost> guard(&host);
+            QObject::connect(
+                    FileTransferManager::instance(), &FileTransferManager::downloadFinished, &host,
+                    [guard](const QString &, const QString &path, bool ok) {
+                        if (guard)
+                            guard->log(QStringLiteral("%1 %2").arg(
+                                    ok ? QStringLiteral("saved") : QStringLiteral("failed"), path));
+                    });
+            auto *view = new OrvWebView(&host);
+            view->setWindowFlag(Qt::Window);
+            view->setAttribute(Qt::WA_DeleteOnClose);
+            view->registerObject(new CloudDiskBridge(view, WebSubWindowBridge::FromIm, view),
+                                 QStringLiteral("cloudDisk"));
+            view->resize(620, 420);
+            view->load(QUrl(base + QStringLiteral("/client/cloud/cs/im")), QString());
+            view->show();
+        });
 
 ORV_DEMO_ENTRY(QStringLiteral("Web pages"), QStringLiteral("Page bridge answers"),
                [](DemoHost &host) {
