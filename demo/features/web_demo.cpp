@@ -45,10 +45,11 @@ window.orvClientAPI = { callback: function (key, data) {
         var td = document.createElement('td'); td.textContent = t; row.appendChild(td); });
     document.getElementById('answers').appendChild(row);
 } };
-window.addEventListener('orvbridgesready', function () {
+function go() {
     ["plain", "it's", "back\\slash", "%1 and %2", "line\nbreak", "<\/script>", ""]
         .forEach(function (key) { echo.echo(JSON.stringify({ sent: key }), key); });
-});
+}
+if (window.orvBridgesReady) go(); else window.addEventListener('orvbridgesready', go);
 </script></head><body>
 <h3>Keys and data sent to the bridge and answered back</h3>
 <table><tbody id="answers"><tr><td>key</td><td>data</td><td></td></tr></tbody></table>

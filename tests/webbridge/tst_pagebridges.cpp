@@ -188,10 +188,13 @@ void tst_PageBridges::synchronousResult()
 {
     QVERIFY(openRecorder(
             "window.syncDone = false;"
-            "window.addEventListener('orvbridgesready', function () {"
+            "function go() {"
             "  echo.sync('{\"b\":1,\"a\":[2]}').then(function (r) { window.syncResult = r; });"
             "  echo.sync('not json', function (r) { window.syncBad = r; window.syncDone = true; });"
-            "});"));
+            "}"
+            // The objects may be in place before the page's own scripts run.
+            "if (window.orvBridgesReady) go();"
+            "else window.addEventListener('orvbridgesready', go);"));
     QTRY_VERIFY_WITH_TIMEOUT(WebPageTest::evaluate(m_view.get(), "window.syncDone").toBool(),
                              10000);
     QCOMPARE(WebPageTest::evaluate(m_view.get(), "window.syncResult").toString(),
