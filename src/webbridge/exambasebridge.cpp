@@ -16,6 +16,7 @@
 #include "icoursewaremgr.h"
 #include "ipptmgr.h"
 #include "orvutilsjson.h"
+#include "orvutilsurl.h"
 #include "orvutilstext.h"
 #include "orvwebview.h"
 #include "qcefwebpage.h"
@@ -251,10 +252,15 @@ void ExamBaseBridge::closeSubWindow(QString cbKey)
     emit signalCloseSubWindow(cbKey);
 }
 
-WebSubWindow *ExamBaseBridge::openWindow(const QJsonObject &request, const QString &cbKey,
+WebSubWindow *ExamBaseBridge::openWindow(QJsonObject request, const QString &cbKey,
                                          QWidget *parent)
 {
-    const QString url = request.value(QStringLiteral("url")).toVariant().toString();
+    QString url = request.value(QStringLiteral("url")).toVariant().toString();
+    // A page's relative address means a page of the client's web server.
+    if (!url.isEmpty() && QUrl(url).isRelative()) {
+        url = OrvUtils::urlSplicing({ OrvEngine::CoreEngine::instance()->getWebBaseUrl(), url });
+        request.insert(QStringLiteral("url"), url);
+    }
     const bool byPath = request.value(QStringLiteral("distinctKey")).toVariant().toString()
             == QLatin1String("path");
     if (QPointer<WebSubWindow> open

@@ -68,8 +68,9 @@ protected:
     void stopLoading();
     void updateLoadingProcess(int percent);
     // A new sub window for request under cbKey, or null when one is open
-    // for its address already (raised instead).
-    WebSubWindow *openWindow(const QJsonObject &request, const QString &cbKey, QWidget *parent);
+    // for its address already (raised instead). A relative address is a
+    // page of the web base address.
+    WebSubWindow *openWindow(QJsonObject request, const QString &cbKey, QWidget *parent);
     // Its results answer this bridge's page; this bridge's close requests
     // reach it.
     void connectWindow(WebSubWindow *window, bool resultAsObject, bool cloudDiskForm);

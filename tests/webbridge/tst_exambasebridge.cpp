@@ -10,9 +10,11 @@
 #include "coreengine.h"
 #include "extension.h"
 #include "localhttpserver.h"
+#include "orvhttpmanager.h"
 #include "orvwebview.h"
 #include "pluginrecorders.h"
-#include "orvhttpmanager.h"
+#include "websubwindow.h"
+#include "websubwindowmanger.h"
 
 #include "exam/examuploadobject.h"
 
@@ -55,6 +57,8 @@ private Q_SLOTS:
     void editImagesToCourseware();
     void editImagesInClassroom();
     void uploadServiceThroughBridge();
+    void subWindow();
+    void subWindowElsewhereHasNoBridge();
 
 private:
     QVariant call(const QString &script);
@@ -106,6 +110,7 @@ void tst_ExamBaseBridge::initTestCase()
     Extension::instance()->addObject(&m_ppt);
     Extension::instance()->addObject(&m_courseware);
     OrvHttpManager::setBaseUrl(m_server.baseUrl());
+    OrvEngine::CoreEngine::instance()->setWebBaseUrl(m_server.baseUrl().toString());
     for (const char *scheme : { "http", "https", "file", "ftp", "javascript" })
         QDesktopServices::setUrlHandler(scheme, &m_urls, "open");
 
@@ -336,15 +341,18 @@ void tst_ExamBaseBridge::editImagesToCourseware()
     for (int i = 0; i < 3; ++i)
         call(R"(exam.examEditImgs('{"examId":5}', 'ignored'))");
     QCOMPARE(m_courseware.calls.size(), 3);
-    QCOMPARE(m_courseware.calls.first().mid(0, 3), (QVariantList { "examEditImgs", R"({"examId":5})", false }));
-    const QJsonObject commit { { "examId", 5 },
-                               { "questionList",
-                                 QJsonArray { QJsonObject { { "imgUrl", "http://x/it's\\a.png" } } } } };
+    QCOMPARE(m_courseware.calls.first().mid(0, 3),
+             (QVariantList { "examEditImgs", R"({"examId":5})", false }));
+    const QJsonObject commit {
+        { "examId", 5 },
+        { "questionList", QJsonArray { QJsonObject { { "imgUrl", "http://x/it's\\a.png" } } } }
+    };
     emit m_courseware.signalCommitExamEditImgs(commit);
     QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 1, 10000);
     QCOMPARE(WebPageTest::answers(m_view.get()).first().toList(),
-             (QVariantList { "commitExamEditImgs",
-                             QString::fromUtf8(QJsonDocument(commit).toJson(QJsonDocument::Compact)), 2 }));
+             (QVariantList {
+                     "commitExamEditImgs",
+                     QString::fromUtf8(QJsonDocument(commit).toJson(QJsonDocument::Compact)), 2 }));
     call("exam.examEditImgs('not json', '')");
     QCOMPARE(m_courseware.calls.size(), 3);
 }
@@ -355,7 +363,8 @@ void tst_ExamBaseBridge::editImagesInClassroom()
     QCOMPARE(m_ppt.calls.size(), 0);
     call(R"(roomExam.examEditImgs('{"examId":6}', ''))");
     QCOMPARE(m_ppt.calls.size(), 1);
-    QCOMPARE(m_ppt.calls.first().mid(0, 3), (QVariantList { "examEditImgs", R"({"examId":6})", true }));
+    QCOMPARE(m_ppt.calls.first().mid(0, 3),
+             (QVariantList { "examEditImgs", R"({"examId":6})", true }));
     QCOMPARE(m_courseware.calls.size(), 0);
 }
 
@@ -385,9 +394,18 @@ void tst_ExamBaseBridge::uploadServiceThroughBridge()
         if (answers.isEmpty())
             return -1;
         const QJsonObject record
-                = QJsonDocument::fromJson(answers.last().toList().at(1).toString().toUtf8()).object();
-        return record.value("questionList").toArray().first().toObject().value("imgList").toArray()
-                .first().toObject().value("status").toInt();
+                = QJsonDocument::fromJson(answers.last().toList().at(1).toString().toUtf8())
+                          .object();
+        return record.value("questionList")
+                .toArray()
+                .first()
+                .toObject()
+                .value("imgList")
+                .toArray()
+                .first()
+                .toObject()
+                .value("status")
+                .toInt();
     };
     // One answer per bridge of the page.
     QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 3, 20000);
@@ -405,6 +423,55 @@ void tst_ExamBaseBridge::uploadServiceThroughBridge()
     call(R"(exam.examDeleteEditImageItem('{"examId":5,"questionId":7,"deleteAll":true}', 'd'))");
     QTRY_VERIFY_WITH_TIMEOUT(
             uploads->getCommitExamEditImgsInfo().value("questionList").toArray().isEmpty(), 10000);
+}
+
+// A page opens a page of the web server by its relative address; that page
+// hands a result back under the opener's key, a second request for the
+// same address raises the open window, and the opener closes it by key.
+void tst_ExamBaseBridge::subWindow()
+{
+    const QUrl sub = WebPageTest::serve(m_server, "/client/sub", WebPageTest::recorderPage());
+    call(R"(exam.openSubWindow('{"url":"/client/sub","title":"Sub"}', 'sk'))");
+    QPointer<WebSubWindow> window
+            = WebSubWindowManger::instance()->getWebSubWindow(sub.toString(), false);
+    QVERIFY(window);
+    QCOMPARE(window->cbKey(), QString("sk"));
+    QVERIFY(WebPageTest::waitBridges(window->webView()));
+    QCOMPARE(window->webView()->url(), sub);
+    QSignalSpy handed(window.data(), &WebSubWindow::signalCbKeyData);
+    WebPageTest::evaluate(window->webView(),
+                          R"(cloudDisk.handBack('not-sk', '{"a":"it\'s"}', 'word'))");
+    QTRY_COMPARE_WITH_TIMEOUT(handed.size(), 1, 10000);
+    QCOMPARE(handed.first().first().toString(), QString("sk"));
+    QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 1, 10000);
+    QCOMPARE(WebPageTest::answers(m_view.get()).first().toList(),
+             (QVariantList { "sk", R"({"expand":{},"result":{"a":"it's"}})", 2 }));
+
+    call(QString("exam.openSubWindow('{\"url\":\"%1\"}', 'other')").arg(sub.toString()));
+    QCOMPARE(WebSubWindowManger::instance()->windows().size(), 1);
+    call("exam.openSubWindow('[1]', 'k')");
+    call("exam.openSubWindow('not json', 'k')");
+    QCOMPARE(WebSubWindowManger::instance()->windows().size(), 1);
+
+    call("exam.closeSubWindow('other')");
+    QVERIFY(window && window->isVisible());
+    call("exam.closeSubWindow('sk')");
+    QTRY_VERIFY(!window);
+}
+
+void tst_ExamBaseBridge::subWindowElsewhereHasNoBridge()
+{
+    LocalHttpServer other;
+    QVERIFY(other.start());
+    const QUrl foreign = WebPageTest::serve(other, "/evil", WebPageTest::recorderPage());
+    call(QString("exam.openSubWindow('{\"url\":\"%1\"}', 'e')").arg(foreign.toString()));
+    QPointer<WebSubWindow> window
+            = WebSubWindowManger::instance()->getWebSubWindow(foreign.toString(), false);
+    QVERIFY(window);
+    QVERIFY(WebPageTest::waitLoaded(window->webView()));
+    QCOMPARE(WebPageTest::evaluate(window->webView(), "typeof window.cloudDisk").toString(),
+             QString("undefined"));
+    delete window.data();
 }
 
 ORV_TEST_MAIN(tst_ExamBaseBridge)
