@@ -27,11 +27,8 @@ public:
     QVariant featureConfigValue(const QString &key,
                                 const QVariant &defaultValue = QVariant()) const;
 
-    // Base addresses of the API server and the web server, without a
-    // trailing slash.
-    QString getApiBaseUrl() const { return m_apiBaseUrl; }
+    // Base address of the web server, without a trailing slash.
     QString getWebBaseUrl() const { return m_webBaseUrl; }
-    void setApiBaseUrl(const QString &url) { m_apiBaseUrl = url; }
     void setWebBaseUrl(const QString &url) { m_webBaseUrl = url; }
     // Address of the web API of the server the client is signed in to;
     // request paths are joined to it.
@@ -92,7 +89,6 @@ private:
     QString m_nickName;
     QDateTime m_fixedNow;
     QHash<QString, QVariant> m_features;
-    QString m_apiBaseUrl;
     QString m_webBaseUrl;
     QString m_apiBaseUrl;
 
