@@ -13,10 +13,12 @@
 #include "courseengine.h"
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
+#include "orvnetworkutil.h"
 #include "orvtabbar.h"
 #include "orvtabwidget.h"
 #include "orvutilsmessagebox.h"
 #include "orvutilsui.h"
+#include "orvutilsurl.h"
 #include "schoolsettingmanager.h"
 #include "waitingspinnerwidget.h"
 #include "webproxyerror.h"
@@ -186,9 +188,9 @@ QWidget *ClusterJoinWidget::createBlankWidget()
     action->setAlignment(Qt::AlignCenter);
     action->setTextFormat(Qt::RichText);
     const auto link = [](const char *href, const char *textId) {
-        return QStringLiteral("<a href=\"%1\"><span style=\" text-decoration: none; "
-                              "color:#009265;\">%2</span></a>")
-                .arg(QLatin1String(href), textById(textId));
+        return QStringLiteral("<a href=\"%1\"><span style=\"%2\">%3</span></a>")
+                .arg(QLatin1String(href), QStringLiteral(" text-decoration: none; color:#009265;"),
+                     textById(textId));
     };
     action->setText(textById("ID_clusterjoin_ShareOrInvite")
                             .arg(link("QrCode", "ID_QRC"), link("DeDuri", "ID_InLink")));
@@ -346,6 +348,36 @@ void ClusterJoinWidget::onGetOpenCourseUrlFinished(QString openCourseUrl, QStrin
     setUiData();
 }
 
+void ClusterJoinWidget::requestLivePageUrl(quint64 lessonId)
+{
+    const QString url
+            = OrvUtils::urlSplicing({ OrvEngine::CoreEngine::instance()->getApiBaseUrl(),
+                                      QStringLiteral("/classroom/app/class/getWebLiveUrl") });
+    const QMap<QString, QVariant> body { { QStringLiteral("classId"), qulonglong(lessonId) },
+                                         { QStringLiteral("region"), 0 } };
+    OrvNetworkUtil::instance().getPostByJsonTask(url, body)->run(
+            QPointer<QObject>(this), [this](const std::shared_ptr<OrvNetworkResult> &result) {
+                stopLoading();
+                if (!result->isSuccess()) {
+                    warnAndReject(WebProxyError::convertGetPublicClassUrlError(
+                            result->qtNetworkError(), result->getErrorNo()));
+                    return;
+                }
+                m_liveLink = result->getDataJsonObject().value(QStringLiteral("url")).toString();
+                setUiData();
+            });
+}
+
+QString ClusterJoinWidget::linkTabEmailTitle() const
+{
+    return m_linkTab ? m_linkTab->getEmailTitle() : QString();
+}
+
+QString ClusterJoinWidget::linkTabEmailContent() const
+{
+    return m_linkTab ? m_linkTab->getEmailContent() : QString();
+}
+
 void ClusterJoinWidget::requestGetSchoolAuthInfo(quint64 schoolId)
 {
     OrvHttpManager::requestGetSchoolAuthInfo(
@@ -481,11 +513,16 @@ void ClusterJoinWidget::setUiData()
             tab->setClusterData(m_clusterId, m_publicClassId, m_joinLink, m_schoolName,
                                 info->name(), m_schoolId, m_isAccess);
     }
-    if (!m_joinLink.isEmpty()) {
-        if (m_pendingAutoCopy)
-            onCurrentChanged(m_tabWidget->getCurrentSelected());
-        m_pendingAutoCopy = false;
-    }
+    repeatPendingAutoCopy();
+}
+
+void ClusterJoinWidget::repeatPendingAutoCopy()
+{
+    if (m_joinLink.isEmpty())
+        return;
+    if (m_pendingAutoCopy)
+        onCurrentChanged(m_tabWidget->getCurrentSelected());
+    m_pendingAutoCopy = false;
 }
 
 void ClusterJoinWidget::onCurrentChanged(int index)

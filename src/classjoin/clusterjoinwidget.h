@@ -95,6 +95,14 @@ protected:
     // The warning of a failed request, then signalReject unless the
     // panel went while the warning was open. False when it went.
     bool warnAndReject(const QString &text);
+    // Asks for the address of the page where lessonId is watched live or
+    // played back; its reply stops the spinner and fills the live link.
+    void requestLivePageUrl(quint64 lessonId);
+    // Once the join link is known, the automatic copy that waited for it.
+    void repeatPendingAutoCopy();
+    // The e-mail of the invitation-link tab; empty texts without one.
+    QString linkTabEmailTitle() const;
+    QString linkTabEmailContent() const;
 
     WaitingSpinnerWidget *m_spinner = nullptr;
     QTimer *m_timeoutTimer = nullptr;

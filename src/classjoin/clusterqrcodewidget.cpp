@@ -75,9 +75,7 @@ ClusterQRCodeWidget::ClusterQRCodeWidget(bool isPublic, int identity, QWidget *p
     m_nameLabel = new QLabel(textById("ID_clusterqrcode_CourseName"), m_card);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_nameLabel->setTextFormat(Qt::PlainText);
-    m_nameLabel->setStyleSheet(QStringLiteral("QLabel{background:transparent; border:none; "
-                                              "font-size: 16px; color: #000000; "
-                                              "font-weight:500;}"));
+    m_nameLabel->setStyleSheet(QLatin1String(ClassJoinWidgets::NameStyle));
 
     m_institutionLine = new QWidget(m_card);
     m_institutionLabel
@@ -86,9 +84,7 @@ ClusterQRCodeWidget::ClusterQRCodeWidget(bool isPublic, int identity, QWidget *p
     // A school names itself: its name is shown as written, never as markup.
     m_institutionLabel->setTextFormat(Qt::PlainText);
     m_institutionLabel->setFixedHeight(15);
-    m_institutionLabel->setStyleSheet(QStringLiteral("QLabel{background:transparent; border:none; "
-                                                     "font-size: 12px; color: #999999}; "
-                                                     "font-weight:400;"));
+    m_institutionLabel->setStyleSheet(QLatin1String(ClassJoinWidgets::InstitutionStyle));
     auto *institutionBox = new QVBoxLayout(m_institutionLine);
     institutionBox->setSpacing(0);
     institutionBox->setContentsMargins(0, 0, 0, 0);
@@ -103,12 +99,12 @@ ClusterQRCodeWidget::ClusterQRCodeWidget(bool isPublic, int identity, QWidget *p
     m_qrCodeLabel->setStyleSheet(QStringLiteral("background:transparent;"));
     m_qrCodeLabel->setCursor(QCursor(QPixmap(QStringLiteral(":/images/utils/magnifier.svg"))));
 
-    const QString lessonStyle = QStringLiteral("background:transparent; border:none; font-size: "
-                                               "12px; color: #999999; font-weight:400;");
-    m_timeLabel = new QLabel(QStringLiteral("<font color=#999999> %1: </font><font "
-                                            "color=#232323>0000/00/00 00:00</font>")
-                                     .arg(textById("ID_Time")),
-                             m_card);
+    // clang-format off
+    const QString lessonStyle = QStringLiteral("background:transparent; border:none; font-size: 12px; color: #999999; font-weight:400;");
+    const QString timeTemplate = QStringLiteral("<font color=#999999> %1: </font><font color=#232323>0000/00/00 00:00</font>");
+    const QString tipStyle = QStringLiteral("QToolTip{background-color:white;};background:transparent; border:none; font-size: 12px; color: #B1B1B1; font-weight:400;");
+    // clang-format on
+    m_timeLabel = new QLabel(timeTemplate.arg(textById("ID_Time")), m_card);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
     m_timeLabel->setStyleSheet(lessonStyle);
     m_timeLabel->hide();
@@ -127,9 +123,7 @@ ClusterQRCodeWidget::ClusterQRCodeWidget(bool isPublic, int identity, QWidget *p
 
     m_tipLabel = new QLabel(textById("ID_clusterqrcode_ScanQRCToJoinClass"), m_card);
     m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
-    m_tipLabel->setStyleSheet(QStringLiteral(
-            "QToolTip{background-color:white;};background:transparent; border:none; font-size: "
-            "12px; color: #B1B1B1; font-weight:400;"));
+    m_tipLabel->setStyleSheet(tipStyle);
 
     auto *cardBox = new QVBoxLayout(m_card);
     cardBox->setSpacing(0);

@@ -37,8 +37,9 @@ const char FirstRowStyle[] = "padding:8px 8px 0px 8px;font-size:12px;font-weight
 const char RowStyle[] = "padding:0px 8px 0px 8px;font-size:12px;font-weight:400;border:0px;";
 const char TeacherRowStyle[]
         = "padding:0px 11px 0px 8px;font-size:12px;font-weight:400;border:0px;";
-const char PersonStyle[] = "QLabel{background:transparent; border:none; font-size: 12px; "
-                           "color: #232323; font-weight:400;}";
+// clang-format off
+const char PersonStyle[] = "QLabel{background:transparent; border:none; font-size: 12px; color: #232323; font-weight:400;}";
+// clang-format on
 
 QString row(const char *textId, const QString &value)
 {
@@ -67,18 +68,14 @@ ClusterSecretWidget::ClusterSecretWidget(bool isPublic, int identity, QWidget *p
     m_nameLabel = new QLabel(card);
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_nameLabel->setTextFormat(Qt::PlainText);
-    m_nameLabel->setStyleSheet(QStringLiteral("QLabel{background:transparent; border:none; "
-                                              "font-size: 16px; color: #000000; "
-                                              "font-weight:500;}"));
+    m_nameLabel->setStyleSheet(QLatin1String(ClassJoinWidgets::NameStyle));
 
     m_institutionLabel = new QLabel(textById("ID_publiclessonedit_Institution"));
     m_institutionLabel->setObjectName(QStringLiteral("institutionLabel"));
     // A school names itself: its name is shown as written, never as markup.
     m_institutionLabel->setTextFormat(Qt::PlainText);
     m_institutionLabel->setFixedHeight(15);
-    m_institutionLabel->setStyleSheet(QStringLiteral("QLabel{background:transparent; border:none; "
-                                                     "font-size: 12px; color: #999999}; "
-                                                     "font-weight:400;"));
+    m_institutionLabel->setStyleSheet(QLatin1String(ClassJoinWidgets::InstitutionStyle));
     m_institutionLine = wrapWithTopSpacing(m_institutionLabel, 9);
 
     m_infoBox = isPublic ? createPublicCourseInfoBox() : createClusterInfoBox();

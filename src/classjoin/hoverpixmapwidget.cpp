@@ -5,8 +5,8 @@
 
 #include "imageop.h"
 #include "orvsettings.h"
-#include "orvutilsui.h"
 #include "orvutilstime.h"
+#include "orvutilsui.h"
 
 #include <QDateTime>
 #include <QLabel>

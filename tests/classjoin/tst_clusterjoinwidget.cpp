@@ -78,7 +78,6 @@ void setClassAccess(bool everyoneCanJoin, bool courseAttr = true)
     info->setEveryoneCanJoin(everyoneCanJoin);
 }
 
-
 // A panel as the client shows it, with what it is made of.
 struct Panel
 {
