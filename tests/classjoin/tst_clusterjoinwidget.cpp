@@ -1,3 +1,4 @@
+#include "classjoinfixture.h"
 #include "contactstreetext.h"
 #include "localhttpserver.h"
 #include "messageboxwatcher.h"
@@ -31,8 +32,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -205,10 +204,7 @@ void tst_ClusterJoinWidget::init()
 void tst_ClusterJoinWidget::cleanup()
 {
     m_boxes.reset();
-    // Requests of a panel that is gone must not reach the server during the
-    // next test, where they would be counted as its own.
-    for (QNetworkReply *reply : OrvHttpManager::networkManager()->findChildren<QNetworkReply *>())
-        reply->abort();
+    ClassJoinFixture::abortRequests();
     ContactsFixture::reset();
 }
 

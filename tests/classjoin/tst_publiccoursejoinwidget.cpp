@@ -20,8 +20,6 @@
 
 #include <QClipboard>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 
 #include <memory>
@@ -128,8 +126,7 @@ void tst_PublicCourseJoinWidget::init()
 void tst_PublicCourseJoinWidget::cleanup()
 {
     m_boxes.reset();
-    for (QNetworkReply *reply : OrvHttpManager::networkManager()->findChildren<QNetworkReply *>())
-        reply->abort();
+    ClassJoinFixture::abortRequests();
 }
 
 void tst_PublicCourseJoinWidget::livePanel()

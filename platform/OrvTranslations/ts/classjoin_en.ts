@@ -20,8 +20,8 @@
         <translation>Copy QR code</translation>
     </message>
     <message id="ID_Duration">
-        <source>Duration:</source>
-        <translation>Duration:</translation>
+        <source>Duration</source>
+        <translation>Duration</translation>
     </message>
     <message id="ID_Live_Playback_QRCode">
         <source>Live and playback QR code</source>
@@ -132,8 +132,8 @@
         <translation>Course name</translation>
     </message>
     <message id="ID_clusterqrcode_Duration">
-        <source>Duration:</source>
-        <translation>Duration:</translation>
+        <source>Duration</source>
+        <translation>Duration</translation>
     </message>
     <message id="ID_clusterqrcode_InstitutionName">
         <source>Institution</source>
