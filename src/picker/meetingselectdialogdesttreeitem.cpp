@@ -31,6 +31,7 @@ QRect deleteButton(const QRect &row)
 MeetingSelectDialogDestTreeItem::MeetingSelectDialogDestTreeItem(
         AbstractItemViewTooltiper *tooltiper, QObject *parent)
     : QStyledItemDelegate(parent)
+    , m_button(std::make_unique<ContactsRowPainter::DeleteButtonTracker>())
     , m_tooltiper(tooltiper)
 { }
 
@@ -58,12 +59,12 @@ bool MeetingSelectDialogDestTreeItem::editorEvent(QEvent *event, QAbstractItemMo
                                                   const QModelIndex &index)
 {
     if (!event) {
-        m_button.reset();
+        m_button->reset();
         return false;
     }
     bool changed = false;
-    switch (m_button.follow(event, deleteButton(Painter::fromLeftEdge(option.rect)), index,
-                            &changed)) {
+    switch (m_button->follow(event, deleteButton(Painter::fromLeftEdge(option.rect)), index,
+                             &changed)) {
     case Painter::DeleteButtonTracker::MovedIn:
     case Painter::DeleteButtonTracker::MovedOut:
         return changed;

@@ -2,12 +2,15 @@
 
 #include "orvcommon_export.h"
 
-#include "picker/contactsrowpainter_p.h"
-
 #include <QModelIndex>
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 class AbstractItemViewTooltiper;
+namespace ContactsRowPainter {
+class DeleteButtonTracker;
+}
 class QAbstractItemModel;
 
 // The list of chosen members in the look of the meeting-member dialogs:
@@ -35,7 +38,8 @@ private:
     void paintLeafItem(QPainter *painter, const QStyleOptionViewItem &option,
                        const QModelIndex &index) const;
 
-    // Painting reads neither the hover nor the press.
-    ContactsRowPainter::DeleteButtonTracker m_button;
+    // Painting reads neither the hover nor the press. Held out of line, so
+    // that the painting helpers stay private to the picker.
+    std::unique_ptr<ContactsRowPainter::DeleteButtonTracker> m_button;
     AbstractItemViewTooltiper *m_tooltiper;
 };

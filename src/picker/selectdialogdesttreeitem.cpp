@@ -44,6 +44,7 @@ SelectDialogDestTreeItem::SelectDialogDestTreeItem(int mode, AbstractItemViewToo
                                                    QObject *parent)
     : ContactsItemDelegete(parent)
     , m_mode(mode)
+    , m_button(std::make_unique<ContactsRowPainter::DeleteButtonTracker>())
     , m_tooltiper(tooltiper)
 { }
 
@@ -92,11 +93,11 @@ bool SelectDialogDestTreeItem::editorEvent(QEvent *event, QAbstractItemModel *mo
                                            const QModelIndex &index)
 {
     if (!event) {
-        m_button.reset();
+        m_button->reset();
         return false;
     }
     bool changed = false;
-    switch (m_button.follow(event, deleteButtonRect(option, index), index, &changed)) {
+    switch (m_button->follow(event, deleteButtonRect(option, index), index, &changed)) {
     case Painter::DeleteButtonTracker::MovedIn:
         setCursor(option, Qt::PointingHandCursor);
         return changed;
@@ -243,8 +244,8 @@ void SelectDialogDestTreeItem::paintLeafItem(QPainter *painter, const QStyleOpti
         return;
     }
     QString button = QStringLiteral(":/common/images/common/btn_del_hollow_normal.svg");
-    if (m_button.hoverIndex().isValid() && m_button.hoverIndex() == index) {
-        button = m_button.isPressed()
+    if (m_button->hoverIndex().isValid() && m_button->hoverIndex() == index) {
+        button = m_button->isPressed()
                 ? QStringLiteral(":/common/images/common/btn_del_hollow_pressed.svg")
                 : QStringLiteral(":/common/images/common/btn_del_hollow_hover.svg");
     }

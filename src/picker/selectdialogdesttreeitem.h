@@ -3,11 +3,15 @@
 #include "orvcommon_export.h"
 
 #include "picker/contactsitemdelegete.h"
-#include "picker/contactsrowpainter_p.h"
 
 #include <QModelIndex>
 
+#include <memory>
+
 class AbstractItemViewTooltiper;
+namespace ContactsRowPainter {
+class DeleteButtonTracker;
+}
 class QAbstractItemModel;
 
 // Paints the picker's list of chosen contacts: avatar and name, and at the
@@ -49,7 +53,8 @@ private:
                             const QModelIndex &index);
 
     int m_mode;
-    ContactsRowPainter::DeleteButtonTracker m_button;
+    // Out of line, so that the painting helpers stay private to the picker.
+    std::unique_ptr<ContactsRowPainter::DeleteButtonTracker> m_button;
     AbstractItemViewTooltiper *m_tooltiper;
     int m_elideMode = Qt::ElideRight;
 };
