@@ -136,6 +136,28 @@ void OrvSettings::setSaveAsFilesPath(const QString &path)
     setSetting(QStringLiteral("saveAsFilesPath"), path);
 }
 
+bool OrvSettings::getDpiAdaptFlag() const
+{
+    return getBackgroundConfig(QStringLiteral("dpiAdaptFlag"), false).toBool();
+}
+
+void OrvSettings::setDpiAdaptFlag(bool adapted)
+{
+    setBackgroundConfig(QStringLiteral("dpiAdaptFlag"), adapted);
+}
+
+QString OrvSettings::getPrScrnLaunchToken() const
+{
+    return getBackgroundConfig(QStringLiteral("prScrnLaunchToken"),
+                               QStringLiteral("6F1C2A9E0B4D47E8A35C91D2E7B08F43"))
+            .toString();
+}
+
+void OrvSettings::setPrScrnLaunchToken(const QString &token)
+{
+    setBackgroundConfig(QStringLiteral("prScrnLaunchToken"), token);
+}
+
 void OrvSettings::sync()
 {
     m_settings->sync();

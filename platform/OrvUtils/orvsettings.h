@@ -42,6 +42,16 @@ public:
     QString getSaveAsFilesPath() const;
     void setSaveAsFilesPath(const QString &path);
 
+    // Whether the client runs with Windows' DPI adaptation (its
+    // compatibility layer) rather than scaling itself.
+    bool getDpiAdaptFlag() const;
+    void setDpiAdaptFlag(bool adapted);
+
+    // The token the client starts its external capture program with; both
+    // read it from here. Never log it.
+    QString getPrScrnLaunchToken() const;
+    void setPrScrnLaunchToken(const QString &token);
+
     QString userKey() const { return m_userKey; }
     // Writes pending changes to disk.
     void sync();

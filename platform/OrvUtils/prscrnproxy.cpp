@@ -1,0 +1,7 @@
+#include "prscrnproxy.h"
+
+PrScrnProxy *PrScrnProxy::instance()
+{
+    static PrScrnProxy proxy;
+    return &proxy;
+}
