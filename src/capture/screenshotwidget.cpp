@@ -57,8 +57,8 @@ ScreenshotWidget::ScreenshotWidget(QWidget *parent)
     setMouseTracking(true);
     qApp->installEventFilter(this);
 
-    OrvGesture::grab(this, OrvGesture::ScalePan, nullptr);
-    OrvGesture::grab(this, OrvGesture::ScalePinch, nullptr);
+    OrvGesture::grab(this, OrvGesture::MouseGesture, nullptr);
+    OrvGesture::grab(this, OrvGesture::ScaleGesture, nullptr);
     connect(OrvGesture::instance(), &OrvGesture::scalePanned, this,
             &ScreenshotWidget::onScalePanned);
     connect(OrvGesture::instance(), &OrvGesture::scaleUpdated, this,

@@ -5,7 +5,8 @@
 #include <QSignalSpy>
 #include <QTouchDevice>
 
-// Two fingers on a grabbed widget pan and pinch; one finger is the mouse.
+// Two fingers on a grabbed widget pan and pinch; one finger is the mouse
+// where the widget asked for it.
 class tst_OrvGesture : public QObject
 {
     Q_OBJECT
@@ -17,8 +18,8 @@ private Q_SLOTS:
         m_widget.resize(400, 300);
         m_widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_widget));
-        OrvGesture::grab(&m_widget, OrvGesture::ScalePan, nullptr);
-        OrvGesture::grab(&m_widget, OrvGesture::ScalePinch, nullptr);
+        OrvGesture::grab(&m_widget, OrvGesture::MouseGesture, nullptr);
+        OrvGesture::grab(&m_widget, OrvGesture::ScaleGesture, nullptr);
     }
 
     void twoFingersPan()
@@ -88,6 +89,30 @@ private Q_SLOTS:
         m_widget.removeEventFilter(&mouse);
         QCOMPARE(mouse.seen, QStringList({ "2 50,60 1", "5 70,80 1", "3 70,80 0" }));
         QCOMPARE(panned.count(), 0);
+    }
+
+    void withoutTheMouseKindOneFingerDoesNothing()
+    {
+        QWidget other;
+        other.resize(200, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        OrvGesture::grab(&other, OrvGesture::ScaleGesture, nullptr);
+        int presses = 0;
+        struct Presses : QObject
+        {
+            int *count;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                *count += e->type() == QEvent::MouseButtonPress;
+                return false;
+            }
+        } filter;
+        filter.count = &presses;
+        other.installEventFilter(&filter);
+        QTest::touchEvent(&other, m_device).press(0, QPoint(50, 50), &other);
+        QTest::touchEvent(&other, m_device).release(0, QPoint(50, 50), &other);
+        QCOMPARE(presses, 0);
     }
 
 private:
