@@ -2,7 +2,8 @@
 //
 // Command line: the launch token (checked against the client's setting)
 // and the client's application-data folder. Standard input: "start:%1|%2|%3|%4"
-// (largest size, auto capture, hide-classroom button) and "cancel", with no
+// (largest size, -1 for none; auto capture; hide-classroom button) and
+// "cancel", with no
 // terminator. Standard output: "isCapturing:N" and "finished:CODE".
 //
 // Environment:
@@ -167,7 +168,7 @@ int main(int argc, char **argv)
     // Commands come without a terminator; a start command is complete once
     // its last field has arrived.
     static const QRegularExpression commandPattern(
-            QStringLiteral("^(start:\\d+\\|\\d+\\|[01]\\|[01]|cancel)"));
+            QStringLiteral("^(start:-?\\d+\\|-?\\d+\\|[01]\\|[01]|cancel)"));
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buffer[512];

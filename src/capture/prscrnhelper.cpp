@@ -336,8 +336,10 @@ void PrScrnHelper::finished(int exitCode)
         const QPixmap fromClipboard = QPixmap::fromImage(clipboard->image());
         Q_EMIT ok(fromClipboard);
         QPixmap picture;
+        // Not QPixmap::load: its cache keys on the file's second and size,
+        // and a capture a moment after the last one can match both.
         if (!(stampOf(path) == m_resultAtStart))
-            picture.load(path);
+            picture = QPixmap::fromImage(QImageReader(path).read());
         if (picture.isNull()) {
             picture = fromClipboard;
             qCInfo(lcCapture) << "result from the clipboard:" << picture.size();
