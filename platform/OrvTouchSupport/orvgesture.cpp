@@ -33,7 +33,7 @@ void OrvGesture::grab(QWidget *widget, int type, QWidget *second)
 {
     OrvGesture *self = instance();
     for (QWidget *w : { widget, second }) {
-        if (w && (type & (MouseGesture | ScaleGesture)))
+        if (w && (type & (PanGesture | ScaleGesture)))
             self->watch(w, type);
     }
 }
@@ -100,15 +100,13 @@ bool OrvGesture::touchEvent(QWidget *widget, Watch &watch, QTouchEvent *event)
         }
         const QPointF centre = centreOf(points);
         const qreal distance = distanceOf(points);
-        if (watch.kinds & ScaleGesture) {
-            const QPointF moved = centre - watch.lastCentre;
-            if (!moved.isNull())
-                Q_EMIT scalePanned(widget, moved);
-            if (watch.lastDistance >= kMinimumDistance && distance >= kMinimumDistance
-                && !qFuzzyCompare(distance, watch.lastDistance)) {
-                const qreal factor = distance / watch.lastDistance;
-                Q_EMIT scaleUpdated(widget, factor, factor);
-            }
+        const QPointF moved = centre - watch.lastCentre;
+        if (!moved.isNull())
+            Q_EMIT scalePanned(widget, moved);
+        if ((watch.kinds & ScaleGesture) && watch.lastDistance >= kMinimumDistance
+            && distance >= kMinimumDistance && !qFuzzyCompare(distance, watch.lastDistance)) {
+            const qreal factor = distance / watch.lastDistance;
+            Q_EMIT scaleUpdated(widget, factor, factor);
         }
         watch.lastCentre = centre;
         if (distance >= kMinimumDistance)
@@ -122,7 +120,7 @@ bool OrvGesture::touchEvent(QWidget *widget, Watch &watch, QTouchEvent *event)
             watch.twoFingers = false;
         return true;
     }
-    if (points.isEmpty() || !(watch.kinds & MouseGesture))
+    if (points.isEmpty())
         return true;
     const QTouchEvent::TouchPoint &point = points.first();
     if (!watch.mouseDown && !ended && point.state() != Qt::TouchPointReleased) {

@@ -12,16 +12,17 @@ class QWidget;
 // Touch gestures on the widgets that grabbed them: moving two fingers
 // together pans, spreading or pinching them resizes. The signals name the
 // grabbed widget the fingers are on, so every listener can tell its own.
+// One finger acts as the left mouse button on a grabbed widget, as Qt's
+// own touch handling does for a widget that takes no touch.
 class OrvGesture : public QObject
 {
     Q_OBJECT
 public:
     // The kinds of gesture a widget may grab, as flags.
     enum GestureType {
-        // One finger acts as the left mouse button, as a touch screen does
-        // for a program that knows nothing of touch.
-        MouseGesture = 0x1,
-        // Two fingers pan and pinch.
+        // Two fingers moving together.
+        PanGesture = 0x1,
+        // Two fingers spreading or pinching, and moving together.
         ScaleGesture = 0x4000,
     };
 

@@ -57,7 +57,7 @@ ScreenshotWidget::ScreenshotWidget(QWidget *parent)
     setMouseTracking(true);
     qApp->installEventFilter(this);
 
-    OrvGesture::grab(this, OrvGesture::MouseGesture, nullptr);
+    OrvGesture::grab(this, OrvGesture::PanGesture, nullptr);
     OrvGesture::grab(this, OrvGesture::ScaleGesture, nullptr);
     connect(OrvGesture::instance(), &OrvGesture::scalePanned, this,
             &ScreenshotWidget::onScalePanned);

@@ -94,8 +94,8 @@ private:
     };
 
     void onGrabWindowFinished(const QPixmap &pic, QScreen *screen, quint64 grabId);
-    void onScalePanned(QObject *target, const QPoint &offset);
-    void onScaleUpdated(QObject *target, double scaleX, double scaleY);
+    void onScalePanned(QWidget *target, QPointF offset);
+    void onScaleUpdated(QWidget *target, qreal scaleX, qreal scaleY);
 
     // The end of quit and of a deletion without quit; false when it ended
     // already.

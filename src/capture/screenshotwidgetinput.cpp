@@ -224,7 +224,7 @@ void ScreenshotWidget::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-void ScreenshotWidget::onScalePanned(QObject *target, const QPoint &offset)
+void ScreenshotWidget::onScalePanned(QWidget *target, QPointF offset)
 {
     // With nothing selected there is nothing to move.
     if (target != this || RubberBand::rect().isNull())
@@ -234,7 +234,7 @@ void ScreenshotWidget::onScalePanned(QObject *target, const QPoint &offset)
     if (!screen)
         return;
     const QRect g = screen->geometry();
-    QRect r = selection.translated(offset);
+    QRect r = selection.translated(offset.toPoint());
     if (r.left() < g.left())
         r.moveLeft(g.left());
     else if (r.right() > g.right())
@@ -249,7 +249,7 @@ void ScreenshotWidget::onScalePanned(QObject *target, const QPoint &offset)
     }
 }
 
-void ScreenshotWidget::onScaleUpdated(QObject *target, double scaleX, double scaleY)
+void ScreenshotWidget::onScaleUpdated(QWidget *target, qreal scaleX, qreal scaleY)
 {
     // A pinch on no selection would make one at the desktop's origin.
     if (target != this || RubberBand::rect().isNull())

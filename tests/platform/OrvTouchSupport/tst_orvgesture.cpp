@@ -5,8 +5,7 @@
 #include <QSignalSpy>
 #include <QTouchDevice>
 
-// Two fingers on a grabbed widget pan and pinch; one finger is the mouse
-// where the widget asked for it.
+// Two fingers on a grabbed widget pan and pinch; one finger is the mouse.
 class tst_OrvGesture : public QObject
 {
     Q_OBJECT
@@ -18,7 +17,7 @@ private Q_SLOTS:
         m_widget.resize(400, 300);
         m_widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_widget));
-        OrvGesture::grab(&m_widget, OrvGesture::MouseGesture, nullptr);
+        OrvGesture::grab(&m_widget, OrvGesture::PanGesture, nullptr);
         OrvGesture::grab(&m_widget, OrvGesture::ScaleGesture, nullptr);
     }
 
@@ -39,9 +38,9 @@ private Q_SLOTS:
                 .release(0, QPoint(130, 115), &m_widget)
                 .release(1, QPoint(230, 115), &m_widget);
         QCOMPARE(panned.count(), 2);
-        QCOMPARE(panned.at(0).at(0).value<QObject *>(), &m_widget);
-        QCOMPARE(panned.at(0).at(1).toPoint(), QPoint(10, 5));
-        QCOMPARE(panned.at(1).at(1).toPoint(), QPoint(20, 10));
+        QCOMPARE(panned.at(0).at(0).value<QWidget *>(), &m_widget);
+        QCOMPARE(panned.at(0).at(1).toPointF(), QPointF(10, 5));
+        QCOMPARE(panned.at(1).at(1).toPointF(), QPointF(20, 10));
         QCOMPARE(pinched.count(), 0);
     }
 
@@ -91,28 +90,28 @@ private Q_SLOTS:
         QCOMPARE(panned.count(), 0);
     }
 
-    void withoutTheMouseKindOneFingerDoesNothing()
+    void panAloneDoesNotPinch()
     {
         QWidget other;
-        other.resize(200, 200);
+        other.resize(300, 200);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
-        OrvGesture::grab(&other, OrvGesture::ScaleGesture, nullptr);
-        int presses = 0;
-        struct Presses : QObject
-        {
-            int *count;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                *count += e->type() == QEvent::MouseButtonPress;
-                return false;
-            }
-        } filter;
-        filter.count = &presses;
-        other.installEventFilter(&filter);
-        QTest::touchEvent(&other, m_device).press(0, QPoint(50, 50), &other);
-        QTest::touchEvent(&other, m_device).release(0, QPoint(50, 50), &other);
-        QCOMPARE(presses, 0);
+        OrvGesture::grab(&other, OrvGesture::PanGesture, nullptr);
+        QSignalSpy panned(OrvGesture::instance(), &OrvGesture::scalePanned);
+        QSignalSpy pinched(OrvGesture::instance(), &OrvGesture::scaleUpdated);
+        QTest::touchEvent(&other, m_device)
+                .press(0, QPoint(100, 100), &other)
+                .press(1, QPoint(150, 100), &other);
+        QTest::touchEvent(&other, m_device)
+                .move(0, QPoint(80, 110), &other)
+                .move(1, QPoint(190, 110), &other);
+        QTest::touchEvent(&other, m_device)
+                .release(0, QPoint(80, 110), &other)
+                .release(1, QPoint(190, 110), &other);
+        QCOMPARE(panned.count(), 1);
+        QCOMPARE(panned.first().at(0).value<QWidget *>(), &other);
+        QCOMPARE(panned.first().at(1).toPointF(), QPointF(10, 10));
+        QCOMPARE(pinched.count(), 0);
     }
 
 private:
