@@ -10,6 +10,9 @@ public:
     static QString convertGeneralError(int networkError, int errorNo);
     static QString convertGetCourseStudentNumError(int networkError, int errorNo);
     static QString convertGetSchoolSettingError(int networkError, int errorNo);
+    // The teen-mode requests: setting, checking, changing the password,
+    // the restrictions and switching teen mode off.
+    static QString convertSettingTeenModeError(int networkError, int errorNo);
     // The text of an error number of the cloud disk's transfers; empty for
     // a number that needs no words.
     static QString translateCloudError(int errorNo);

@@ -1,7 +1,10 @@
 #include "globalstyle.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,7 +26,34 @@ QString GlobalStyle::styleSheet(const QString &styleName)
                               " border-radius: 4px; }"
                               "QPushButton:disabled { background: #99D3C1; }");
     }
+    if (styleName == QLatin1String("QScrollArea_TransBgAndNoneBorder"))
+        return QStringLiteral("QScrollArea { background: transparent; border: none; }");
+    if (styleName == QLatin1String("QWidget_NormalWhiteBg"))
+        return QStringLiteral("QWidget { background-color: #FFFFFF; }");
     return QString();
+}
+
+GlobalStyle *GlobalStyle::getInstance()
+{
+    static GlobalStyle style;
+    return &style;
+}
+
+void GlobalStyle::applyCurrentStyle(QWidget *widget, const QString &styleName, bool repolish)
+{
+    applyCurrentStyle(widget, styleName);
+    if (widget && repolish) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+}
+
+void GlobalStyle::applyWidgetPainter(QPainter *painter, QWidget *widget)
+{
+    if (!painter || !widget)
+        return;
+    const bool dark = widget->property("dark").toBool();
+    painter->fillRect(widget->rect(), dark ? QColor(0x2B, 0x2D, 0x31) : QColor(0xFF, 0xFF, 0xFF));
 }
 
 void GlobalStyle::applyCurrentStyle(QWidget *widget, const QString &styleName)

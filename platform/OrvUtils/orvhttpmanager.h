@@ -40,6 +40,12 @@ public:
     // meeting or class may hold ...).
     static void requestGetSchoolSettingV2(quint64 schoolId, const ResponseCallback &callback,
                                           const QSharedPointer<CommonPostParamPod> &pod = {});
+    // The install place registered for a computer (by its unique code):
+    // "schoolType", "schoolUid", "schoolName", "installStation" and
+    // "installStationJson" in the data.
+    static void requestGetVeltraxRegisterInfo(const QString &uniqueCode,
+                                              const ResponseCallback &callback,
+                                              const QSharedPointer<CommonPostParamPod> &pod = {});
 
     // Posts a body to a full address: the tail of every request here.
     static void post(const QUrl &url, const QByteArray &contentType, const QByteArray &body,

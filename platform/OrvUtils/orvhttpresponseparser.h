@@ -38,6 +38,9 @@ public:
     // "studentNum" of the reply's data; -1 (no known count) on any failure.
     static void parseRequestGetCourseStudentNum(const ResponsePodPtr &reply,
                                                 const CourseStudentNumCallback &callback);
+    // The registration's data object; empty on any failure.
+    static void parseRequestGetVeltraxRegisterInfo(const ResponsePodPtr &reply,
+                                                   const DataObjectCallback &callback);
 
     // A successful reply without both links counts as failed (-1).
     static void parseRequestGetOpenCourseUrl(const ResponsePodPtr &reply,

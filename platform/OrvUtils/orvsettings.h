@@ -1,5 +1,7 @@
 #pragma once
 
+#include "teenmodeconfig.h"
+
 #include <QLocale>
 #include <QObject>
 #include <QSettings>
@@ -51,6 +53,11 @@ public:
     // read it from here. Never log it.
     QString getPrScrnLaunchToken() const;
     void setPrScrnLaunchToken(const QString &token);
+
+    // Teen mode as the client last heard from the server: whether it is on,
+    // and which features it restricts. Never its password.
+    bool isEnabledTeenModeConfig(TeenModeConfig config) const;
+    void setEnabledTeenModeConfig(TeenModeConfig config, bool enabled);
 
     QString userKey() const { return m_userKey; }
     // Writes pending changes to disk.

@@ -18,7 +18,25 @@ OrvSearchLineEdit::~OrvSearchLineEdit() = default;
 void OrvSearchLineEdit::setPlaceholderIcon(const QString &svgPath, const QSize &size)
 {
     m_iconPath = svgPath;
+    // No image: no icon, and room for none.
+    if (svgPath.isEmpty()) {
+        delete m_iconAction;
+        m_iconAction = nullptr;
+        return;
+    }
     if (!m_iconAction)
         m_iconAction = addAction(QIcon(), QLineEdit::LeadingPosition);
     m_iconAction->setIcon(SvgIcon::icon(svgPath, size, devicePixelRatioF()));
+}
+
+void OrvSearchLineEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    Q_EMIT focusIn();
+}
+
+void OrvSearchLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    Q_EMIT focusOut();
 }

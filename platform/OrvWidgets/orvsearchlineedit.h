@@ -14,9 +14,18 @@ public:
     explicit OrvSearchLineEdit(QWidget *parent = nullptr);
     ~OrvSearchLineEdit() override;
 
-    // The icon, drawn from an SVG resource at size, before the text.
+    // The icon, drawn from an SVG resource at size, before the text; an
+    // empty path shows none.
     void setPlaceholderIcon(const QString &svgPath, const QSize &size);
     QString placeholderIconPath() const { return m_iconPath; }
+
+Q_SIGNALS:
+    void focusIn();
+    void focusOut();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QAction *m_iconAction = nullptr;

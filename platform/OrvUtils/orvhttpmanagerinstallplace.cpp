@@ -1,0 +1,19 @@
+#include "orvhttpmanager.h"
+#include "orvhttpresponseparser.h"
+
+#include <QJsonObject>
+
+void OrvHttpManager::requestGetVeltraxRegisterInfo(const QString &uniqueCode,
+                                                   const ResponseCallback &callback,
+                                                   const QSharedPointer<CommonPostParamPod> &pod)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("uniqueCode"), uniqueCode);
+    postJson(QStringLiteral("/mix/app/getRegisterInfo"), body, callback, pod);
+}
+
+void OrvHttpResponseParser::parseRequestGetVeltraxRegisterInfo(const ResponsePodPtr &reply,
+                                                               const DataObjectCallback &callback)
+{
+    commonParseDataObjectAndErrors(reply, callback, false);
+}
