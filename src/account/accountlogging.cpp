@@ -1,0 +1,3 @@
+#include "account/accountlogging_p.h"
+
+Q_LOGGING_CATEGORY(lcAccount, "orv.account")
