@@ -6,14 +6,6 @@
 
 #include <functional>
 
-const QString TeenModeService::setPasswordPath = QStringLiteral("/usercenter/young/setPassword");
-const QString TeenModeService::checkPasswordPath
-        = QStringLiteral("/usercenter/young/checkPassword");
-const QString TeenModeService::resetPasswordPath
-        = QStringLiteral("/usercenter/young/resetPassword");
-const QString TeenModeService::setConfigPath = QStringLiteral("/usercenter/young/setConfig");
-const QString TeenModeService::closePath = QStringLiteral("/usercenter/young/close");
-
 namespace {
 
 CannedReply json(const QJsonObject &object)
@@ -34,8 +26,9 @@ void TeenModeService::install(LocalHttpServer &server)
         reply.insert(QStringLiteral("data"), QJsonObject { { QStringLiteral("num"), triesLeft } });
         return json(reply);
     };
-    const auto route = [this, &server](const QString &path,
+    const auto route = [this, &server](const char *pathText,
                                        std::function<CannedReply(const QJsonObject &)> answer) {
+        const QString path = QString::fromLatin1(pathText);
         server.setHandler(path, [this, path, answer](const RecordedRequest &request) {
             const auto it = overrides.constFind(path);
             if (it != overrides.constEnd())

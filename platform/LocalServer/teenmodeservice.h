@@ -13,11 +13,11 @@ class LocalHttpServer;
 class TeenModeService
 {
 public:
-    static const QString setPasswordPath;
-    static const QString checkPasswordPath;
-    static const QString resetPasswordPath;
-    static const QString setConfigPath;
-    static const QString closePath;
+    static constexpr const char *setPasswordPath = "/usercenter/young/setPassword";
+    static constexpr const char *checkPasswordPath = "/usercenter/young/checkPassword";
+    static constexpr const char *resetPasswordPath = "/usercenter/young/resetPassword";
+    static constexpr const char *setConfigPath = "/usercenter/young/setConfig";
+    static constexpr const char *closePath = "/usercenter/young/close";
 
     // The service must outlive the server's use of it.
     void install(LocalHttpServer &server);

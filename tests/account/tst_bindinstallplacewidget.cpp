@@ -235,8 +235,10 @@ void tst_BindInstallPlaceWidget::cleanup()
 
 void tst_BindInstallPlaceWidget::waitForReplies(int count)
 {
-    QTRY_VERIFY2(m_replies->count() >= count,
+    while (m_replies->count() < count) {
+        QVERIFY2(m_replies->wait(5000),
                  qPrintable(QStringLiteral("%1 of %2 replies").arg(m_replies->count()).arg(count)));
+    }
     // Each reply is handed on within the emission the spy saw.
     QCoreApplication::processEvents();
 }

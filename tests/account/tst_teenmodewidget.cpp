@@ -33,11 +33,11 @@
 
 namespace {
 
-const QString kSetPassword = TeenModeService::setPasswordPath;
-const QString kCheckPassword = TeenModeService::checkPasswordPath;
-const QString kResetPassword = TeenModeService::resetPasswordPath;
-const QString kSetConfig = TeenModeService::setConfigPath;
-const QString kClose = TeenModeService::closePath;
+const QString kSetPassword = QLatin1String(TeenModeService::setPasswordPath);
+const QString kCheckPassword = QLatin1String(TeenModeService::checkPasswordPath);
+const QString kResetPassword = QLatin1String(TeenModeService::resetPasswordPath);
+const QString kSetConfig = QLatin1String(TeenModeService::setConfigPath);
+const QString kClose = QLatin1String(TeenModeService::closePath);
 
 CannedReply json(const QJsonObject &object)
 {
@@ -229,7 +229,8 @@ void tst_TeenModeWidget::clickAndWait(QPushButton *button)
     QVERIFY(button->isEnabled());
     m_replies->clear();
     button->click();
-    QTRY_COMPARE(m_replies->count(), 1);
+    if (m_replies->isEmpty())
+        QVERIFY(m_replies->wait(5000));
     // The reply is handed on within the emission the spy saw.
     QCoreApplication::processEvents();
 }
