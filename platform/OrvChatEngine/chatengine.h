@@ -2,16 +2,23 @@
 
 #include "chatfilestore.h"
 #include "chatmsg.h"
+#include "sentchatmessage.h"
 #include "session.h"
 
+#include <QList>
+#include <QMutex>
 #include <QObject>
+#include <QUrl>
+
+#include <vector>
 
 Q_DECLARE_METATYPE(OrvEngine::Sessions)
 
 namespace OrvEngine {
 
-// The chat engine's list of recent chats. An in-memory store here; the
-// host and the tests fill it and emit its signals as new messages would.
+// The chat engine: the list of recent chats, the files of messages, and
+// the sending of messages into chats. An in-memory store here; the host
+// and the tests fill it and emit its signals as new messages would.
 class ChatEngine : public QObject
 {
     Q_OBJECT
@@ -39,6 +46,31 @@ public:
     void downloadFile(const ChatMsgPtr &msg, int kind = 0);
     bool isTransferring(const ChatMsgPtr &msg) const;
 
+    // Sending. Each operation hands one message (forwardChatMsgs: several)
+    // to the engine and returns; nothing comes back to the caller. The
+    // trailing numbers and texts are the engine's own options. The stand-in
+    // delivers nothing: it records every call (sentMessages) and announces
+    // it with chatMsgSent.
+    void sendTextMsg(const ClusterID &target, const QString &text,
+                     const std::vector<quint64> &atUserIds, int atAll, const QString &quoteText,
+                     int quoteType);
+    void sendCustomMsg(const ClusterID &target, ChatMsgType type, const QString &content,
+                       const QString &extra, int option);
+    void sendNoAttachChatMsg(ChatMsgType type, const ClusterID &target, const QString &content,
+                             const QString &extra, const std::vector<quint64> &userIds, int option);
+    void sendAttachChatMsg(ChatMsgType type, const ClusterID &target, quint64 size,
+                           const char *data, const QString &content, const QString &extra,
+                           int option);
+    void sendImageMsg(const ClusterID &target, const QUrl &image, int option);
+    void sendFileMsg(const ClusterID &target, qint64 fileId, const QString &path, int option,
+                     int flags);
+    void forwardChatMsgs(std::vector<ClusterID> targets, std::vector<ChatMsgPtr> messages);
+
+    // Every message handed over since the last clearSentMessages, oldest
+    // first. Safe from any thread.
+    QList<SentChatMessage> sentMessages() const;
+    void clearSentMessages();
+
 Q_SIGNALS:
     void updateSessions(const OrvEngine::Sessions &sessions);
     void deleteSessions(const OrvEngine::Sessions &sessions);
@@ -51,11 +83,16 @@ Q_SIGNALS:
     // A message recalled by its sender, or blocked by the school.
     void undoChatMsg(OrvEngine::ChatMsgPtr msg);
     void shieldingChatMsg(OrvEngine::ChatMsgPtr msg);
+    // Emitted on the calling thread right after a send was recorded.
+    void chatMsgSent(const OrvEngine::SentChatMessage &message);
 
 private:
     ChatEngine();
+    void record(SentChatMessage message);
 
     Sessions m_sessions;
+    mutable QMutex m_sentLock;
+    QList<SentChatMessage> m_sent;
     ChatFileStore *m_files;
 };
 
