@@ -32,6 +32,19 @@ bool ClusterInfo::isValid(quint64 uid) const
     return m_alive && hasMember(uid);
 }
 
+bool ClusterInfo::isMute(quint64 uid) const
+{
+    return m_mutedMembers.contains(uid) || (m_muteAll && uid != m_ownerUid);
+}
+
+void ClusterInfo::setMemberMuted(quint64 uid, bool muted)
+{
+    if (muted)
+        m_mutedMembers.insert(uid);
+    else
+        m_mutedMembers.remove(uid);
+}
+
 bool ClusterInfo::hasMember(quint64 uid) const
 {
     const int position = memberPosition(uid);

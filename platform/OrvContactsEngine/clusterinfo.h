@@ -5,6 +5,7 @@
 #include "clusteruserconfig.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -58,6 +59,12 @@ public:
 
     // The cluster is alive and uid is one of its valid members.
     bool isValid(quint64 uid) const;
+    // uid may not speak in this chat: muted on their own, or everyone but
+    // the owner muted at once.
+    bool isMute(quint64 uid) const;
+    bool isMuteAll() const { return m_muteAll; }
+    void setMuteAll(bool muted) { m_muteAll = muted; }
+    void setMemberMuted(quint64 uid, bool muted);
     bool hasMember(quint64 uid) const;
     // The member entry of uid, valid or not; null when uid never was one.
     ClusterMemberInfoPtr getMember(quint64 uid) const;
@@ -87,6 +94,8 @@ private:
     bool m_alive = true;
     bool m_courseAttr = false;
     bool m_everyoneCanJoin = false;
+    bool m_muteAll = false;
+    QSet<quint64> m_mutedMembers;
     ClusterMemberInfos m_members;
     // Built on the first lookup in a large cluster; small ones are scanned.
     mutable QHash<quint64, int> m_memberIndex;

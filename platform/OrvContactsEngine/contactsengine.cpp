@@ -18,6 +18,11 @@ ContactsEngine::ContactsEngine()
     registerEngineMetaTypes();
 }
 
+ContactsEngine::~ContactsEngine()
+{
+    joinCallbackThreads();
+}
+
 ClusterInfoPtr ContactsEngine::clusterInfoById(const ClusterID &id, bool requestIfMissing) const
 {
     Q_UNUSED(requestIfMissing)
@@ -202,6 +207,10 @@ void ContactsEngine::clear()
     m_telephoneBlocked.clear();
     m_syncPending.clear();
     m_chineseLocale = false;
+    m_singleClustersAnswer = SingleClustersAnswer::Later;
+    m_singleClustersRequests.clear();
+    m_heldSingleClusters.clear();
+    joinCallbackThreads();
 }
 
 void ContactsEngine::indexSingleCluster(const ClusterInfoPtr &cluster)

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OrvEngine {
@@ -27,6 +28,11 @@ class ContactsEngine : public QObject
     Q_OBJECT
 public:
     using NicknamesCallback = std::function<void(const QMap<quint64, QString> &)>;
+    using SingleClustersCallback = std::function<void(const std::vector<ClusterID> &)>;
+
+    // How createSingleClusters answers: on a later turn of the engine's
+    // thread, from a thread of its own (as the real engine may), or never.
+    enum class SingleClustersAnswer { Later, FromOtherThread, Never };
 
     static ContactsEngine *instance();
 
@@ -72,6 +78,34 @@ public:
     bool telephoneSearchBlocked(quint64 uid, int kind = 1) const;
     bool isChineseLocale() const { return m_chineseLocale; }
 
+    // The names the sharing code calls these lookups by.
+    ClusterInfoPtr getClusterInfo(const ClusterID &id, bool requestIfMissing) const
+    {
+        return clusterInfoById(id, requestIfMissing);
+    }
+    ClusterInfoPtr getSingleClusterInfo(quint64 uid) const { return singleClusterByUid(uid); }
+    UserInfoPtr getUserInfo(quint64 uid, bool requestIfMissing) const
+    {
+        return userInfoByUid(uid, requestIfMissing);
+    }
+
+    // Makes one-to-one chats with people of the school and organisation
+    // charts (ClusterID of type 98 or 99, by user id) and later calls done
+    // once with the chats' ids, in the order asked. A person who has a chat
+    // already gets that one. A new chat takes the person's user id as its
+    // id, so it is found by that id both as a cluster and by
+    // getSingleClusterInfo.
+    void createSingleClusters(const std::vector<ClusterID> &people,
+                              const SingleClustersCallback &done);
+    void setSingleClustersAnswer(SingleClustersAnswer answer) { m_singleClustersAnswer = answer; }
+    // Every list createSingleClusters was called with, oldest first.
+    const std::vector<std::vector<ClusterID>> &singleClustersRequests() const
+    {
+        return m_singleClustersRequests;
+    }
+    // Answers the calls held while the answer was Never, as Later would.
+    void answerHeldSingleClusters();
+
     // Filling the store. Setting a cluster or user with a known id
     // replaces it in place (same position in allClusters).
     void setCluster(const ClusterInfoPtr &cluster);
@@ -100,6 +134,11 @@ Q_SIGNALS:
 
 private:
     ContactsEngine();
+    ~ContactsEngine() override;
+    void joinCallbackThreads();
+    std::vector<ClusterID> makeSingleClusters(const std::vector<ClusterID> &people);
+    void answerSingleClusters(const std::vector<ClusterID> &people,
+                              const SingleClustersCallback &done, bool fromOtherThread);
     void indexSingleCluster(const ClusterInfoPtr &cluster);
     void unindexSingleCluster(const ClusterInfoPtr &cluster);
     QString personName(const UserInfoPtr &user) const;
@@ -112,6 +151,12 @@ private:
     QSet<quint64> m_telephoneBlocked;
     bool m_chineseLocale = false;
     QSet<ClusterID> m_syncPending;
+    SingleClustersAnswer m_singleClustersAnswer = SingleClustersAnswer::Later;
+    std::vector<std::vector<ClusterID>> m_singleClustersRequests;
+    std::vector<std::pair<std::vector<ClusterID>, SingleClustersCallback>> m_heldSingleClusters;
+    // Threads that called back from elsewhere; joined when the engine is
+    // cleared or goes.
+    std::vector<std::thread> m_callbackThreads;
 };
 
 } // namespace OrvEngine

@@ -207,6 +207,12 @@ void loadClusters(Reader &reader, const QJsonArray &clusters, Steps &steps)
         cluster->setFriendly(object.value(QLatin1String("friendly")).toBool(true));
         cluster->setCourseAttr(object.value(QLatin1String("courseAttr")).toBool());
         cluster->setEveryoneCanJoin(object.value(QLatin1String("everyoneCanJoin")).toBool());
+        cluster->setMuteAll(object.value(QLatin1String("muteAll")).toBool());
+        const QJsonArray muted = object.value(QLatin1String("muted")).toArray();
+        for (int m = 0; m < muted.size(); ++m)
+            cluster->setMemberMuted(
+                    reader.id(muted.at(m), "muted", at(record + QStringLiteral(".muted"), m)),
+                    true);
         OrvEngine::ClusterMemberInfos members;
         const QJsonArray list = object.value(QLatin1String("members")).toArray();
         for (int m = 0; m < list.size(); ++m)

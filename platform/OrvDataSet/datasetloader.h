@@ -16,7 +16,8 @@
 //                   false)
 //   clusters        [{id, type, name, alias, visible, userConfig, schoolId,
 //                     courseType, owner, alive, friendly, courseAttr,
-//                     everyoneCanJoin, members}], a
+//                     everyoneCanJoin, muteAll, muted, members}], muted
+//                     being the uids who may not speak, a
 //                   member being a uid or {uid, nickname, telephone,
 //                   lessonIdentity, memberStatus, valid}; friendly unless
 //                   false
