@@ -76,6 +76,8 @@ void CoreEngine::setSchoolAuth(bool schoolUser, bool organizationUser, bool appl
     m_session.organizationUser = organizationUser;
     m_session.appliedSchool = appliedSchool;
     m_session.schoolAuthState = state;
+    m_userName.clear();
+    m_chatSendingDisabled = false;
 }
 
 } // namespace OrvEngine

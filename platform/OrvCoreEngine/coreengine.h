@@ -34,6 +34,16 @@ public:
     // request paths are joined to it.
     QString getApiBaseUrl() const { return m_apiBaseUrl; }
     void setApiBaseUrl(const QString &url) { m_apiBaseUrl = url; }
+    // The names the sharing code calls these by.
+    QString getNickname() const { return m_nickName; }
+    // The account's login name, which differs from the nickname others see.
+    QString getUserName() const { return m_userName; }
+    void setUserName(const QString &userName) { m_userName = userName; }
+    // The server's clock in seconds since the epoch.
+    qint64 getServerTime() const { return currentDateTime().toSecsSinceEpoch(); }
+    // The account may not send chat messages (a restricted account).
+    bool isChatSendingDisabled() const { return m_chatSendingDisabled; }
+    void setChatSendingDisabled(bool disabled) { m_chatSendingDisabled = disabled; }
 
     void setCurrentUser(quint64 uid, const QString &nickName);
     void setCurrentDateTime(const QDateTime &fixed);
@@ -109,6 +119,8 @@ private:
         int schoolAuthState = 0;
     };
     Session m_session;
+    QString m_userName;
+    bool m_chatSendingDisabled = false;
 };
 
 } // namespace OrvEngine

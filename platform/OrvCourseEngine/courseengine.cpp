@@ -16,6 +16,7 @@ CourseEngine::CourseEngine()
     qRegisterMetaType<SnapshotCoursePtr>();
     qRegisterMetaType<SnapshotLessonPtr>();
     qRegisterMetaType<SchoolInfoPtr>();
+    qRegisterMetaType<LessonListenerMap>("OrvEngine::LessonListenerMap");
 }
 
 CourseEngine::Lessons CourseEngine::snapshotLessons(quint64 schoolId, quint64 courseId) const
@@ -113,6 +114,10 @@ void CourseEngine::clear()
     m_classLessons.clear();
     m_courseInfos.clear();
     m_lessonsInProgress.clear();
+    m_listeners.clear();
+    m_listenersAnswer = ListenersAnswer::Finish;
+    m_listenersRequests.clear();
+    m_heldListeners.clear();
 }
 
 void CourseEngine::setLessonInProgress(quint64 lessonId, bool inProgress)

@@ -3,11 +3,13 @@
 #include "classlessoninfo.h"
 #include "courseinfo.h"
 #include "enginemetatypes.h"
+#include "lessoninfo.h"
 #include "schoolinfo.h"
 #include "snapshotcourse.h"
 #include "snapshotlesson.h"
 
 #include <QFuture>
+#include <QFutureInterface>
 #include <QHash>
 #include <QObject>
 #include <QPair>
@@ -15,6 +17,7 @@
 #include <QString>
 #include <QVector>
 
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -61,6 +64,22 @@ public:
     {
         return m_lessonsInProgress.contains(lessonId);
     }
+    // The people of one lesson, as the real engine fetches them: a future
+    // that finishes on a later turn of the event loop (see
+    // setLessonListenersAnswer). The flag asks the real engine to go to the
+    // server even when it holds a list.
+    QFuture<LessonListenerMap> getLessonListeners(quint64 schoolId, quint64 courseId,
+                                                  quint64 lessonId, bool requestAgain);
+
+    // How getLessonListeners answers: finished with the list set for the
+    // lesson (empty when none was), cancelled as a failed fetch is, or not
+    // at all.
+    enum class ListenersAnswer { Finish, Cancel, Never };
+    void setLessonListenersAnswer(ListenersAnswer answer) { m_listenersAnswer = answer; }
+    void setLessonListeners(quint64 schoolId, quint64 courseId, quint64 lessonId,
+                            const LessonListenerMap &listeners);
+    // (school, course, lesson) of every getLessonListeners call, oldest first.
+    const LessonTriples &lessonListenersRequests() const { return m_listenersRequests; }
 
     // Filling the store. A course added to either list is found by
     // courseByClusterId, courseNameById and schoolIdOfCourse.
@@ -103,6 +122,11 @@ private:
     QHash<quint64, ClassLessonInfoPtr> m_classLessons;
     QHash<QPair<quint64, quint64>, CourseInfoPtr> m_courseInfos;
     QSet<quint64> m_lessonsInProgress;
+    std::map<std::tuple<quint64, quint64, quint64>, LessonListenerMap> m_listeners;
+    ListenersAnswer m_listenersAnswer = ListenersAnswer::Finish;
+    LessonTriples m_listenersRequests;
+    // Futures answered Never stay running while the engine holds them.
+    QVector<QFutureInterface<LessonListenerMap>> m_heldListeners;
 };
 
 } // namespace OrvEngine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMetaType>
 #include <QString>
 #include <QtGlobal>
@@ -27,6 +28,10 @@ struct LessonInfo
     QString lengthText() const;
 };
 
+// The people who may attend a lesson: user id -> their role in it.
+using LessonListenerMap = QMap<quint64, int>;
+
 } // namespace OrvEngine
 
 Q_DECLARE_METATYPE(OrvEngine::LessonInfo)
+Q_DECLARE_METATYPE(OrvEngine::LessonListenerMap)
