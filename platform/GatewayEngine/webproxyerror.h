@@ -20,4 +20,7 @@ public:
     static QString convertGetSchoolAuthInfoError(int networkError, int errorNo);
     static QString convertGetPublicClassUrlError(int networkError, int errorNo);
     static QString convertOnlineDocAddAuthError(int networkError, int errorNo);
+    // The request that makes a temporary classroom (a meeting) and its link.
+    static QString convertCreateTemporaryClassroomError(int networkError, int errorNo,
+                                                        const QString &errorString);
 };

@@ -22,3 +22,8 @@ void OrvTrack::track(const QString &eventName, const QVariantMap &fields)
         m_recent.removeFirst();
     Q_EMIT tracked(eventName, fields);
 }
+
+void OrvTrack::clearShareCardForwardPage()
+{
+    m_shareCardForwardPage.clear();
+}

@@ -37,6 +37,19 @@ public:
     void setEnterChatForwardPage(const QString &page) { m_enterChatForwardPage = page; }
     QString enterChatForwardPage() const { return m_enterChatForwardPage; }
 
+    // How many classes and friends the latest share went to; the client's
+    // next share event reports them.
+    void setShareClassCount(unsigned int count) { m_shareClassCount = count; }
+    void setShareFriendCount(unsigned int count) { m_shareFriendCount = count; }
+    unsigned int shareClassCount() const { return m_shareClassCount; }
+    unsigned int shareFriendCount() const { return m_shareFriendCount; }
+
+    // The page from which the user is forwarding a contact card; the share
+    // reports it once and clears it.
+    QString shareCardForwardPage() const { return m_shareCardForwardPage; }
+    void setShareCardForwardPage(const QString &page) { m_shareCardForwardPage = page; }
+    void clearShareCardForwardPage();
+
 Q_SIGNALS:
     void tracked(const QString &eventName, const QVariantMap &fields);
 
@@ -47,4 +60,7 @@ private:
 
     QList<OrvTrackEvent> m_recent;
     QString m_enterChatForwardPage;
+    unsigned int m_shareClassCount = 0;
+    unsigned int m_shareFriendCount = 0;
+    QString m_shareCardForwardPage;
 };
