@@ -187,13 +187,15 @@ void ContactsSelectModel::onGetCourseStudentNum(int num, int networkError, int e
                                                 QString errorString)
 {
     Q_UNUSED(errorString)
+    // Before the box: the picker may be closed, and this model deleted,
+    // while the box runs its own loop.
+    m_memberCap = num;
     if (networkError != 0 || errorNo != 1) {
         ThemeMessageBox<1>::critical(
                 nullptr, OrvUtils::getMessageBoxTitle(QMessageBox::Critical),
                 WebProxyError::convertGetCourseStudentNumError(networkError, errorNo),
                 OrvMessageBox::Ok, OrvMessageBox::NoButton);
     }
-    m_memberCap = num;
 }
 
 void ContactsSelectModel::requestSchoolSetting(quint64 schoolId, int currentMemberCount)
