@@ -1,3 +1,4 @@
+#include "democontacts.h"
 #include "demohost.h"
 
 #include "contacts/contactstreemodel.h"
@@ -8,28 +9,12 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 
 using OrvEngine::ClusterID;
 
 namespace {
-
-// The shared tree builds itself on the next turn; then play the engines
-// finishing their sync, as the client's do at login, and open the picker
-// over the tree the client would have by then.
-void withContactsTree(DemoHost &host, std::function<void(DemoHost &)> open)
-{
-    ContactsTreeModel *model = ContactsTreeModel::instance();
-    const QPointer<DemoHost> guard(&host);
-    QTimer::singleShot(0, model, [model, guard, open = std::move(open)] {
-        emit OrvEngine::ContactsEngine::instance()->syncAllComplete();
-        QMetaObject::invokeMethod(model, "onAllOrgSyncComplete");
-        if (guard)
-            open(*guard);
-    });
-}
 
 QString describe(const QList<ClusterID> &contacts)
 {
