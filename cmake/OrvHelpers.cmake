@@ -59,6 +59,8 @@ endfunction()
 #   silent             1 s red without sound
 #   ramp               2 s without sound, frame N has the luma 16 + 10*N
 #   tone               1 s of sound only (AAC), no picture
+#   corrupt            the first 4 KiB of red: its index is missing, so it
+#                      does not open
 set(ORV_SAMPLE_MEDIA_DIR ${CMAKE_BINARY_DIR}/media)
 function(orv_add_sample_media)
     find_program(FFMPEG_EXECUTABLE ffmpeg REQUIRED)
@@ -87,6 +89,13 @@ function(orv_add_sample_media)
             VERBATIM)
         list(APPEND outputs ${out})
     endforeach()
+    set(corrupt ${ORV_SAMPLE_MEDIA_DIR}/corrupt.mp4)
+    add_custom_command(OUTPUT ${corrupt}
+        COMMAND head -c 4096 ${ORV_SAMPLE_MEDIA_DIR}/red.mp4 > ${corrupt}
+        DEPENDS ${ORV_SAMPLE_MEDIA_DIR}/red.mp4
+        COMMENT "Making the sample clip corrupt.mp4"
+        VERBATIM)
+    list(APPEND outputs ${corrupt})
     add_custom_target(OrvSampleMedia DEPENDS ${outputs})
 endfunction()
 

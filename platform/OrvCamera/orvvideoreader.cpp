@@ -1,5 +1,7 @@
 #include "orvvideoreader.h"
 
+#include "orvframeconvert_p.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -181,19 +183,11 @@ bool OrvVideoReader::readFrame(QImage *image, double *timestamp)
             }
             d->skipBefore = -1;
 
-            const int w = d->frame->width;
-            const int h = d->frame->height;
-            d->scaler = sws_getCachedContext(d->scaler, w, h, AVPixelFormat(d->frame->format), w, h,
-                                             AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr,
-                                             nullptr);
-            if (!d->scaler) {
+            const QImage out = orvFrameToImage(d->frame, &d->scaler);
+            if (out.isNull()) {
                 av_frame_unref(d->frame);
                 return fail(AVERROR(EINVAL), QStringLiteral("unsupported pixel format"));
             }
-            QImage out(w, h, QImage::Format_RGB32);
-            uint8_t *planes[4] = { out.bits(), nullptr, nullptr, nullptr };
-            int strides[4] = { int(out.bytesPerLine()), 0, 0, 0 };
-            sws_scale(d->scaler, d->frame->data, d->frame->linesize, 0, h, planes, strides);
             av_frame_unref(d->frame);
             if (image)
                 *image = out;
