@@ -64,7 +64,8 @@ public:
     // To position (clamped to the file); a paused or stopped player shows
     // the picture there.
     void seek(qint64 position);
-    bool isPlaying() const { return m_state == PlayPlaying; }
+    // Playing, paused or not: a file is under way.
+    bool isPlaying() const { return m_state != PlayStopped; }
     bool isPaused() const { return m_state == PlayPaused; }
     emPlayState state() const { return m_state; }
     qint64 position() const;

@@ -1,10 +1,14 @@
 #include "orvframeconvert_p.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 #include <libavutil/samplefmt.h>
 #include <libswscale/swscale.h>
 }
+
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +60,37 @@ void interleave(const AVFrame *frame, bool planar, int channels, qint16 *out)
 }
 
 } // namespace
+
+int orvOpenInput(const QString &fileName, AVFormatContext **format, QString *what)
+{
+    *what = fileName;
+    if (fileName.isEmpty()) {
+        *what = QStringLiteral("no file");
+        return AVERROR(EINVAL);
+    }
+    if (!QFile::exists(fileName))
+        return AVERROR(ENOENT);
+    const QByteArray path = QFile::encodeName(fileName);
+    const int rc = avformat_open_input(format, path.constData(), nullptr, nullptr);
+    if (rc < 0)
+        return rc;
+    return std::min(0, avformat_find_stream_info(*format, nullptr));
+}
+
+int orvOpenDecoder(AVFormatContext *format, int index, AVCodecContext **codec)
+{
+    const AVCodecParameters *parameters = format->streams[index]->codecpar;
+    const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
+    if (!decoder)
+        return AVERROR_DECODER_NOT_FOUND;
+    *codec = avcodec_alloc_context3(decoder);
+    if (!*codec)
+        return AVERROR(ENOMEM);
+    int rc = avcodec_parameters_to_context(*codec, parameters);
+    if (rc >= 0)
+        rc = avcodec_open2(*codec, decoder, nullptr);
+    return std::min(0, rc);
+}
 
 QImage orvFrameToImage(const AVFrame *frame, SwsContext **scaler)
 {

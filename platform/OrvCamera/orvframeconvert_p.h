@@ -2,11 +2,22 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
+struct AVCodecContext;
+struct AVFormatContext;
 struct AVFrame;
 struct SwsContext;
 
-// Decoded FFmpeg frames as Qt data.
+// What the camera library's readers share of FFmpeg: opening a file and
+// its decoders, and decoded frames as Qt data.
+
+// Opens fileName and reads what streams it holds into *format; 0, or a
+// negative AVERROR and in *what what could not be opened.
+int orvOpenInput(const QString &fileName, AVFormatContext **format, QString *what);
+// The decoder of stream index of format, opened, in *codec; 0 or a
+// negative AVERROR.
+int orvOpenDecoder(AVFormatContext *format, int index, AVCodecContext **codec);
 
 // A video frame as an RGB32 image of its own size; null when its pixel
 // format cannot be converted. scaler is kept between calls and freed by the

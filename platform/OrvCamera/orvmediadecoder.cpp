@@ -79,56 +79,29 @@ bool OrvMediaDecoder::fail(int averror, const QString &what)
     return false;
 }
 
-namespace {
-
-int openCodec(AVFormatContext *format, int index, AVCodecContext **codec)
-{
-    const AVCodecParameters *parameters = format->streams[index]->codecpar;
-    const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
-    if (!decoder)
-        return AVERROR_DECODER_NOT_FOUND;
-    *codec = avcodec_alloc_context3(decoder);
-    if (!*codec)
-        return AVERROR(ENOMEM);
-    int rc = avcodec_parameters_to_context(*codec, parameters);
-    if (rc >= 0)
-        rc = avcodec_open2(*codec, decoder, nullptr);
-    return rc;
-}
-
-} // namespace
-
 bool OrvMediaDecoder::open(const QString &fileName, bool withSound)
 {
     d.reset();
     m_errorCode = 0;
     m_errorString.clear();
-    if (fileName.isEmpty())
-        return fail(AVERROR(EINVAL), QStringLiteral("no file"));
-    if (!QFile::exists(fileName))
-        return fail(AVERROR(ENOENT), fileName);
-
     auto p = std::make_unique<Private>();
-    const QByteArray path = QFile::encodeName(fileName);
-    int rc = avformat_open_input(&p->format, path.constData(), nullptr, nullptr);
+    QString what;
+    int rc = orvOpenInput(fileName, &p->format, &what);
     if (rc < 0)
-        return fail(rc, fileName);
-    rc = avformat_find_stream_info(p->format, nullptr);
-    if (rc < 0)
-        return fail(rc, fileName);
+        return fail(rc, what);
     p->picture.index = av_find_best_stream(p->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const int soundIndex = av_find_best_stream(p->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (p->picture.index < 0 && soundIndex < 0)
         return fail(AVERROR_STREAM_NOT_FOUND, fileName);
     if (p->picture.index >= 0) {
-        rc = openCodec(p->format, p->picture.index, &p->picture.codec);
+        rc = orvOpenDecoder(p->format, p->picture.index, &p->picture.codec);
         if (rc < 0)
             return fail(rc, fileName);
     }
     p->fileHasSound = soundIndex >= 0;
     if (withSound && soundIndex >= 0) {
         p->sound.index = soundIndex;
-        rc = openCodec(p->format, soundIndex, &p->sound.codec);
+        rc = orvOpenDecoder(p->format, soundIndex, &p->sound.codec);
         if (rc < 0)
             return fail(rc, fileName);
     }

@@ -63,36 +63,20 @@ bool OrvVideoReader::open(const QString &fileName)
     m_fileName = fileName;
     m_errorCode = 0;
     m_errorString.clear();
-    if (fileName.isEmpty())
-        return fail(AVERROR(EINVAL), QStringLiteral("no file"));
-    if (!QFile::exists(fileName))
-        return fail(AVERROR(ENOENT), fileName);
-
     auto p = std::make_unique<Private>();
-    const QByteArray path = QFile::encodeName(fileName);
-    int rc = avformat_open_input(&p->format, path.constData(), nullptr, nullptr);
+    QString what;
+    int rc = orvOpenInput(fileName, &p->format, &what);
     if (rc < 0)
-        return fail(rc, fileName);
-    rc = avformat_find_stream_info(p->format, nullptr);
-    if (rc < 0)
-        return fail(rc, fileName);
+        return fail(rc, what);
 
-    const AVCodec *decoder = nullptr;
-    p->videoStream = av_find_best_stream(p->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    p->videoStream = av_find_best_stream(p->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     p->audioStream = av_find_best_stream(p->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (p->videoStream < 0 && p->audioStream < 0)
         return fail(AVERROR_STREAM_NOT_FOUND, fileName);
 
     if (p->videoStream >= 0) {
-        if (!decoder)
-            return fail(AVERROR_DECODER_NOT_FOUND, fileName);
         AVStream *stream = p->video();
-        p->codec = avcodec_alloc_context3(decoder);
-        if (!p->codec)
-            return fail(AVERROR(ENOMEM), fileName);
-        rc = avcodec_parameters_to_context(p->codec, stream->codecpar);
-        if (rc >= 0)
-            rc = avcodec_open2(p->codec, decoder, nullptr);
+        rc = orvOpenDecoder(p->format, p->videoStream, &p->codec);
         if (rc < 0)
             return fail(rc, fileName);
         if (stream->start_time != AV_NOPTS_VALUE)

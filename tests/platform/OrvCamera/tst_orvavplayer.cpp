@@ -170,6 +170,8 @@ void tst_OrvAVPlayer::pauseHoldsThePosition()
     QTRY_VERIFY(f.player->position() >= 300);
     f.player->pause(true);
     QVERIFY(f.player->isPaused());
+    // Paused is still under way.
+    QVERIFY(f.player->isPlaying());
     QCOMPARE(f.player->state(), PlayPaused);
     const qint64 held = f.player->position();
     const int frame = OrvTest::rampFrameNumber(f.shown());
