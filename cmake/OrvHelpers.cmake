@@ -59,6 +59,8 @@ endfunction()
 #   silent             1 s red without sound
 #   ramp               2 s without sound, frame N has the luma 16 + 10*N
 #   tone               1 s of sound only (AAC), no picture
+#   lecture            6 s of a moving test picture at 320x180 with sound,
+#                      for the sample host's micro-lecture
 #   corrupt            the first 4 KiB of red: its index is missing, so it
 #                      does not open
 set(ORV_SAMPLE_MEDIA_DIR ${CMAKE_BINARY_DIR}/media)
@@ -66,7 +68,7 @@ function(orv_add_sample_media)
     find_program(FFMPEG_EXECUTABLE ffmpeg REQUIRED)
     set(video -c:v libx264 -preset veryfast -g 5 -pix_fmt yuv420p)
     set(sound -c:a aac -b:a 64k -shortest)
-    set(clips red blue green large silent ramp tone)
+    set(clips red blue green large silent ramp tone lecture)
     set(red_args -f lavfi -i color=c=red:s=160x120:r=10:d=1
         -f lavfi -i sine=frequency=440:duration=1 ${video} ${sound})
     set(blue_args -f lavfi -i color=c=blue:s=160x120:r=10:d=1
@@ -79,6 +81,8 @@ function(orv_add_sample_media)
     set(ramp_args -f lavfi -i nullsrc=s=160x120:r=10:d=2,geq=lum='16+N*10':cb=128:cr=128
         ${video} -qp 4)
     set(tone_args -f lavfi -i sine=frequency=440:duration=1 ${sound})
+    set(lecture_args -f lavfi -i testsrc2=s=320x180:r=10:d=6
+        -f lavfi -i sine=frequency=330:duration=6 ${video} ${sound})
     set(outputs)
     foreach(clip IN LISTS clips)
         set(out ${ORV_SAMPLE_MEDIA_DIR}/${clip}.mp4)
