@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedLayout>
+#include <QTouchDevice>
 
 namespace {
 
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void aSizeWithoutWidthKeepsTheSizes();
     void panKeepsTheWindowOnTheScreen_data();
     void panKeepsTheWindowOnTheScreen();
+    void twoFingersMoveTheWindow();
     void pinchKeepsTheCentre_data();
     void pinchKeepsTheCentre();
     void gestureResize();
@@ -175,6 +177,22 @@ void tst_MicrolecturePreviewWidget::panKeepsTheWindowOnTheScreen()
     // Gestures on other widgets are someone else's.
     Q_EMIT OrvGesture::instance()->scalePanned(f.output(), QPoint(3, 3));
     QCOMPARE(f.window->geometry(), after);
+}
+
+void tst_MicrolecturePreviewWidget::twoFingersMoveTheWindow()
+{
+    Fixture f;
+    QTouchDevice *device = QTest::createTouchDevice();
+    const QRect before = f.window->geometry();
+    QWidget *body = f.central();
+    QTest::touchEvent(body, device)
+            .press(0, QPoint(100, 100), body)
+            .press(1, QPoint(200, 100), body);
+    QTest::touchEvent(body, device).move(0, QPoint(120, 110), body).move(1, QPoint(220, 110), body);
+    QTest::touchEvent(body, device)
+            .release(0, QPoint(120, 110), body)
+            .release(1, QPoint(220, 110), body);
+    QCOMPARE(f.window->geometry(), before.translated(20, 10));
 }
 
 void tst_MicrolecturePreviewWidget::pinchKeepsTheCentre_data()
