@@ -5,6 +5,7 @@
 #include "orvvideoreader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -199,9 +200,16 @@ void OrvExternalMediaManager::clipGroupVideoFile(const QString &file,
                     }
                     return keepGoing() && m_clipGeneration == generation;
                 });
-        const bool broken = result.error == OrvMediaCancelled;
-        m_fileJobs->deliver(this, [this, result, dstFile, broken] {
-            if (result.ok()) {
+        m_fileJobs->deliver(this, [this, result, dstFile, generation] {
+            // A break stops every clip group asked for before it, also one
+            // that got to its end before the break came, while its result
+            // was still on the way.
+            const bool broken = result.error == OrvMediaCancelled || m_clipGeneration != generation;
+            if (result.ok() && broken) {
+                QFile::remove(dstFile);
+                qCInfo(lcMedia) << "clip group into" << dstFile << "broken off";
+                Q_EMIT clipGroupFrameFileError(dstFile, true);
+            } else if (result.ok()) {
                 Q_EMIT clipGroupFrameFinished(dstFile);
             } else {
                 qCWarning(lcMedia) << "clip group into" << dstFile << "failed:" << result.message;

@@ -53,7 +53,8 @@ public:
     // Keeps the stretches of file, in the order given, one after the other in dstFile.
     void clipGroupVideoFile(const QString &file, const QVector<QPair<double, double>> &ranges,
                             const QString &dstFile);
-    // Stops every clip group asked for so far: clipGroupFrameFileError with isBreaded true.
+    // Stops every clip group asked for so far, also one whose result has not
+    // been reported yet: clipGroupFrameFileError with isBreaded true.
     void breakClipGroupVideoFile();
 
 Q_SIGNALS:
