@@ -8,6 +8,7 @@ class WebProxyError
 {
 public:
     static QString convertGeneralError(int networkError, int errorNo);
+    static QString convertExportPaperWordError(int networkError, int errorNo);
     static QString convertGetCourseStudentNumError(int networkError, int errorNo);
     static QString convertGetSchoolSettingError(int networkError, int errorNo);
     // The teen-mode requests: setting, checking, changing the password,

@@ -26,6 +26,16 @@ void OrvHttpManager::requestDownloadSoureceFile(quint64 userFileId, quint64 vers
              callback, pod);
 }
 
+void OrvHttpManager::requestExportPaperWord(int veltra, quint64 userFileId,
+                                            const ResponseCallback &callback,
+                                            const QSharedPointer<CommonPostParamPod> &pod)
+{
+    postJson(QStringLiteral("/exam/api/paper/exportWord"),
+             { { QStringLiteral("veltra"), veltra },
+               { QStringLiteral("userFileId"), QString::number(userFileId) } },
+             callback, pod);
+}
+
 void OrvHttpManager::requestBatchDownload(const QString &ids, const ResponseCallback &callback,
                                           const QSharedPointer<CommonPostParamPod> &pod)
 {
@@ -54,4 +64,14 @@ void OrvHttpResponseParser::parseRequestDownloadSoureceFile(const ResponsePodPtr
                                                             const FileUrlCallback &callback)
 {
     parseFileUrl(reply, callback);
+}
+
+void OrvHttpResponseParser::parseRequestExportPaperWord(const ResponsePodPtr &reply,
+                                                        const ExportUrlCallback &callback)
+{
+    parseFileUrl(
+            reply,
+            [&](const QString &url, int networkError, int errorNo, const QString &errorString) {
+                callback(networkError, errorNo, errorString, url);
+            });
 }

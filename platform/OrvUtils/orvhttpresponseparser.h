@@ -58,6 +58,10 @@ public:
                                                   const FileUrlCallback &callback);
     static void parseRequestDownloadSoureceFile(const ResponsePodPtr &reply,
                                                 const FileUrlCallback &callback);
+    using ExportUrlCallback = std::function<void(int networkError, int errorNo,
+                                                 const QString &errorString, const QString &url)>;
+    static void parseRequestExportPaperWord(const ResponsePodPtr &reply,
+                                            const ExportUrlCallback &callback);
 
     // What a reply reports, with the error number -1 for a reply that has
     // none (no body, or a body that is no reply).

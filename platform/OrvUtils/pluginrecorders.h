@@ -33,8 +33,15 @@ class CoursewareMgrRecorder : public ICoursewareMgr
 public:
     using ICoursewareMgr::ICoursewareMgr;
 
+    void previewFile(quint64 fileId, quint64 uid, const QString &fileName, bool a5, qint64 a6,
+                     int a7, int a8, QWidget *window, int a9, int a10, qint64 a11, int a12,
+                     const QString &a13, const QString &a14, const QString &a15, int a16, int a17,
+                     qint64 a18, int a19, int a20, int a21, const QString &a22, qint64 a23,
+                     qint64 a24, int a25) override;
     void viewFileList(const QString &fileInfos, int currentIndex, bool flag, quint64 courseId,
                       QWidget *view) override;
+    void buildKsb(int a1, int a2, int a3, int a4, QObject *a5, QWidget *a6) override;
+    void shareYdoc(const QString &fileId, bool flag, QWidget *parent) override;
     void imgsView(const QString &data, bool flag, int kind) override;
     void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) override;
 

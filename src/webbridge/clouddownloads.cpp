@@ -7,6 +7,8 @@
 
 #include "coreengine.h"
 #include "filetransferstate.h"
+#include "orvhttpmanager.h"
+#include "orvhttpresponseparser.h"
 #include "orvnetworkaccessmanager.h"
 #include "orvsettings.h"
 #include "orvutilsdownload.h"
@@ -17,10 +19,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVariant>
 
 namespace CloudDownloads {
 
@@ -48,6 +53,12 @@ bool isDeviceName(const QString &name)
     // "CON.txt" names the device as well.
     const QString stem = name.left(name.indexOf(QLatin1Char('.')));
     return device.match(stem.trimmed()).hasMatch();
+}
+
+// The catalogue decides whether a text names the extension.
+QString withArg(const QString &text, const QString &value)
+{
+    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
 }
 
 } // namespace
@@ -145,10 +156,10 @@ QString saveFileDialog(const QString &proposedName, QWidget *parent)
     QString extension = QFileInfo(name).suffix();
     if (OrvUtils::isNumber(extension))
         extension.clear();
-    const QString filter = textById("ID_XFiles").arg(extension)
+    const QString filter = withArg(textById("ID_XFiles"), extension)
             + (extension.isEmpty() ? QStringLiteral(" (*)")
                                    : QStringLiteral(" (*.%1)").arg(extension))
-            + QStringLiteral(";;") + textById("ID_AllFiles").arg(extension)
+            + QStringLiteral(";;") + withArg(textById("ID_AllFiles"), extension)
             + QStringLiteral(" (*)");
     QString chosen = QFileDialog::getSaveFileName(parent, textById("ID_SaveFile"),
                                                   QStringLiteral("%1").arg(proposed), filter);
@@ -168,7 +179,11 @@ void queueTransfer(const QString &address, const QString &localPath)
 
 void failureBox(int networkError, int errorNo, QWidget *parent, bool themeZero)
 {
-    const QString text = WebProxyError::convertGeneralError(networkError, errorNo);
+    failureBoxText(WebProxyError::convertGeneralError(networkError, errorNo), parent, themeZero);
+}
+
+void failureBoxText(const QString &text, QWidget *parent, bool themeZero)
+{
     qCInfo(lcWebBridge) << "error:" << text;
     const QString title = OrvUtils::getMessageBoxTitle(QMessageBox::Information);
     if (themeZero)
@@ -220,6 +235,58 @@ bool downloadToFolder(const QList<Item> &items, QWidget *parent)
         queueTransfer(address, free);
     }
     return true;
+}
+
+void exportFirstFile(const QString &jsonStr, QObject *context,
+                     const std::function<QWidget *()> &dialogParent,
+                     const std::function<QWidget *()> &boxParent)
+{
+    QJsonParseError error;
+    const QJsonArray entries = QJsonDocument::fromJson(jsonStr.toUtf8(), &error).array();
+    if (error.error != QJsonParseError::NoError) {
+        qCInfo(lcWebBridge) << "parse json error!";
+        return;
+    }
+    if (entries.isEmpty())
+        return;
+    const QJsonObject first = entries.first().toObject();
+    const int fileSource = first.value(QStringLiteral("fileSource")).toVariant().toInt();
+    const int veltra = first.value(QStringLiteral("veltra")).toVariant().toInt();
+    const quint64 fileId = first.value(QStringLiteral("userFileid")).toVariant().toULongLong();
+    const auto pod = QSharedPointer<CommonPostParamPod>::create(0, QPointer<QObject>(context),
+                                                                false, false);
+    const auto finish = [dialogParent, boxParent](const QString &url, int networkError, int errorNo,
+                                                  bool exported) {
+        if (networkError == 0 && errorNo == 1) {
+            downloadByUrl(url, dialogParent());
+            return;
+        }
+        failureBoxText(exported ? WebProxyError::convertExportPaperWordError(networkError, errorNo)
+                                : WebProxyError::convertGeneralError(networkError, errorNo),
+                       boxParent(), false);
+    };
+    if (fileSource == 0) {
+        OrvHttpManager::requestDownloadSoureceFile(
+                fileId, 0, 0, false, 0, 0,
+                [finish](QSharedPointer<ResponsePod> reply) {
+                    OrvHttpResponseParser::parseRequestDownloadSoureceFile(
+                            reply,
+                            [&](const QString &url, int networkError, int errorNo,
+                                const QString &) { finish(url, networkError, errorNo, false); });
+                },
+                pod);
+        return;
+    }
+    OrvHttpManager::requestExportPaperWord(
+            veltra, fileId,
+            [finish](QSharedPointer<ResponsePod> reply) {
+                OrvHttpResponseParser::parseRequestExportPaperWord(
+                        reply,
+                        [&](int networkError, int errorNo, const QString &, const QString &url) {
+                            finish(url, networkError, errorNo, true);
+                        });
+            },
+            pod);
 }
 
 } // namespace CloudDownloads

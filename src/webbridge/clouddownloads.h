@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // The steps every cloud download shares: the server address of a path,
@@ -58,5 +61,18 @@ ORVCOMMON_EXPORT bool downloadByUrl(const QString &urlPath, QWidget *parent);
 // every item under a name of its own. Items without a path or whose path
 // leaves the web base address are skipped. False on a cancel.
 ORVCOMMON_EXPORT bool downloadToFolder(const QList<Item> &items, QWidget *parent);
+
+// The information box of a failure with its text.
+ORVCOMMON_EXPORT void failureBoxText(const QString &text, QWidget *parent, bool themeZero);
+
+// An exam page's export: the first entry of the JSON array jsonStr is
+// fetched as a cloud source file ("fileSource" 0) or exported as a paper
+// first, then downloaded by its server path with the save-file dialog
+// over dialogParent() (asked when the reply comes, so it can fall back
+// when a window closed meanwhile). A failure shows its box over
+// boxParent, which may be null. Replies are dropped once context is gone.
+ORVCOMMON_EXPORT void exportFirstFile(const QString &jsonStr, QObject *context,
+                                      const std::function<QWidget *()> &dialogParent,
+                                      const std::function<QWidget *()> &boxParent);
 
 } // namespace CloudDownloads

@@ -2,12 +2,13 @@
 
 #include "pageanswer.h"
 #include "safelinks.h"
+#include "subwindows_p.h"
 #include "webbridgelogging.h"
 
+#include "exam/examuploadobject.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
-#include "exam/examuploadobject.h"
 
 #include "clusterinfo.h"
 #include "contactsengine.h"
@@ -16,8 +17,8 @@
 #include "icoursewaremgr.h"
 #include "ipptmgr.h"
 #include "orvutilsjson.h"
-#include "orvutilsurl.h"
 #include "orvutilstext.h"
+#include "orvutilsurl.h"
 #include "orvwebview.h"
 #include "qcefwebpage.h"
 #include "waitingspinnerwidget.h"
@@ -252,24 +253,9 @@ void ExamBaseBridge::closeSubWindow(QString cbKey)
     emit signalCloseSubWindow(cbKey);
 }
 
-WebSubWindow *ExamBaseBridge::openWindow(QJsonObject request, const QString &cbKey,
-                                         QWidget *parent)
+WebSubWindow *ExamBaseBridge::openWindow(QJsonObject request, const QString &cbKey, QWidget *parent)
 {
-    QString url = request.value(QStringLiteral("url")).toVariant().toString();
-    // A page's relative address means a page of the client's web server.
-    if (!url.isEmpty() && QUrl(url).isRelative()) {
-        url = OrvUtils::urlSplicing({ OrvEngine::CoreEngine::instance()->getWebBaseUrl(), url });
-        request.insert(QStringLiteral("url"), url);
-    }
-    const bool byPath = request.value(QStringLiteral("distinctKey")).toVariant().toString()
-            == QLatin1String("path");
-    if (QPointer<WebSubWindow> open
-        = WebSubWindowManger::instance()->getWebSubWindow(url, byPath, QString())) {
-        open->raise();
-        return nullptr;
-    }
-    OrvWebView *view = webView();
-    return new WebSubWindow(request, cbKey, view ? view->theme() : OrvWebView::Light, parent);
+    return SubWindows::open(std::move(request), cbKey, webView(), parent);
 }
 
 void ExamBaseBridge::connectWindow(WebSubWindow *window, bool resultAsObject, bool cloudDiskForm)

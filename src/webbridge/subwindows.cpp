@@ -1,0 +1,31 @@
+#include "subwindows_p.h"
+
+#include "coreengine.h"
+#include "orvutilsurl.h"
+#include "orvwebview.h"
+#include "websubwindow.h"
+#include "websubwindowmanger.h"
+
+#include <QUrl>
+#include <QVariant>
+
+namespace SubWindows {
+
+WebSubWindow *open(QJsonObject request, const QString &cbKey, OrvWebView *opener, QWidget *parent)
+{
+    QString url = request.value(QStringLiteral("url")).toVariant().toString();
+    if (!url.isEmpty() && QUrl(url).isRelative()) {
+        url = OrvUtils::urlSplicing({ OrvEngine::CoreEngine::instance()->getWebBaseUrl(), url });
+        request.insert(QStringLiteral("url"), url);
+    }
+    const bool byPath = request.value(QStringLiteral("distinctKey")).toVariant().toString()
+            == QLatin1String("path");
+    if (QPointer<WebSubWindow> open
+        = WebSubWindowManger::instance()->getWebSubWindow(url, byPath, QString())) {
+        open->raise();
+        return nullptr;
+    }
+    return new WebSubWindow(request, cbKey, opener ? opener->theme() : OrvWebView::Light, parent);
+}
+
+} // namespace SubWindows
