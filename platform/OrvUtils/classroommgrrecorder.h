@@ -3,6 +3,7 @@
 #include "iclassroommgr.h"
 
 #include <QList>
+#include <QVariantList>
 
 // A classroom manager for the sample host and the tests to put into the
 // plug-in pool: it starts nothing and keeps every call, in order.
@@ -21,6 +22,13 @@ public:
     void startupClassroom(const StartupClassroomParams &params,
                           QSharedPointer<OpaqueCommonPod> pod) override;
 
+    void openHomeworkSubWidget(const QString &url, const QSize &size) override;
+    void openExamSubWidget(const QString &url, const QSize &size) override;
+    QWidget *classroomWidget() override { return m_classroomWidget; }
+    void setClassroomWidget(QWidget *widget) { m_classroomWidget = widget; }
+    // "homework" or "exam", the address and the size, in order.
+    QList<QVariantList> subWidgets;
+
     QList<Call> calls() const { return m_calls; }
     void clear() { m_calls.clear(); }
 
@@ -29,4 +37,5 @@ Q_SIGNALS:
 
 private:
     QList<Call> m_calls;
+    QWidget *m_classroomWidget = nullptr;
 };

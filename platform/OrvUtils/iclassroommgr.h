@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QSharedPointer>
+#include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -22,4 +24,15 @@ public:
     // The classroom's own window, parent of the windows its pages open;
     // null when none is shown.
     virtual QWidget *classroomWidget() { return nullptr; }
+    // A homework or exam page in a sub widget of the classroom.
+    virtual void openHomeworkSubWidget(const QString &url, const QSize &size)
+    {
+        Q_UNUSED(url)
+        Q_UNUSED(size)
+    }
+    virtual void openExamSubWidget(const QString &url, const QSize &size)
+    {
+        Q_UNUSED(url)
+        Q_UNUSED(size)
+    }
 };

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
+
+#include "opaquecommonpod.h"
 
 class QWidget;
 
@@ -22,6 +25,8 @@ public:
             = 0;
     virtual void closeSyncSubWindow(const QString &cbKey) = 0;
     virtual void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) = 0;
+    virtual void openHomework(const QString &url, int kind, QSharedPointer<OpaqueCommonPod> pod)
+            = 0;
 
 Q_SIGNALS:
     void hideCloudDisk();

@@ -108,6 +108,10 @@ public:
                                            bool fromNone, quint64 courseId, quint64 examId,
                                            const ResponseCallback &callback,
                                            const QSharedPointer<CommonPostParamPod> &pod = {});
+    // The server path of a cloud file ("filePath" in the data).
+    static void requestSourceFilePath(quint64 fileId, quint64 ownerUid, bool original,
+                                      quint64 version, const ResponseCallback &callback,
+                                      const QSharedPointer<CommonPostParamPod> &pod = {});
     // A paper exported as a Word file: its server path ("url" in the data).
     static void requestExportPaperWord(int veltra, quint64 userFileId,
                                        const ResponseCallback &callback,

@@ -26,6 +26,18 @@ void OrvHttpManager::requestDownloadSoureceFile(quint64 userFileId, quint64 vers
              callback, pod);
 }
 
+void OrvHttpManager::requestSourceFilePath(quint64 fileId, quint64 ownerUid, bool original,
+                                           quint64 version, const ResponseCallback &callback,
+                                           const QSharedPointer<CommonPostParamPod> &pod)
+{
+    postJson(QStringLiteral("/cloudspace/api/user/file/sourcePath"),
+             { { QStringLiteral("fileId"), QString::number(fileId) },
+               { QStringLiteral("ownerUid"), QString::number(ownerUid) },
+               { QStringLiteral("original"), original },
+               { QStringLiteral("version"), QString::number(version) } },
+             callback, pod);
+}
+
 void OrvHttpManager::requestExportPaperWord(int veltra, quint64 userFileId,
                                             const ResponseCallback &callback,
                                             const QSharedPointer<CommonPostParamPod> &pod)

@@ -106,3 +106,8 @@ void CoursewareMgrRecorder::shareYdoc(const QString &fileId, bool flag, QWidget 
     calls.append(
             { "shareYdoc", fileId, flag, QVariant::fromValue(static_cast<QObject *>(parent)) });
 }
+
+void PptMgrRecorder::openHomework(const QString &url, int kind, QSharedPointer<OpaqueCommonPod> pod)
+{
+    calls.append({ "openHomework", url, kind, QVariant::fromValue(pod) });
+}

@@ -22,6 +22,7 @@ public:
     void openSyncSubWindow(const QString &url, bool sync, int kind, const QString &cbKey) override;
     void closeSyncSubWindow(const QString &cbKey) override;
     void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) override;
+    void openHomework(const QString &url, int kind, QSharedPointer<OpaqueCommonPod> pod) override;
 
     QList<QVariantList> calls;
     int webShowType = 0;

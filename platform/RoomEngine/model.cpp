@@ -28,3 +28,23 @@ void Model::close()
 }
 
 Model::~Model() = default;
+
+bool Model::isStudentOrPublicStudent(quint64 uid) const
+{
+    Q_UNUSED(uid)
+    return m_student;
+}
+
+CommandClassroomState *Model::makeClassroomState()
+{
+    if (!m_state)
+        m_state = std::make_unique<CommandClassroomState>();
+    return m_state.get();
+}
+
+Organization *Model::makeOrganization()
+{
+    if (!m_organization)
+        m_organization = std::make_unique<Organization>();
+    return m_organization.get();
+}

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "commandclassroomstate.h"
+#include "organization.h"
+
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 // The classroom engine's model of the classroom the client is in. It
 // exists only while a classroom runs: getInstance is null otherwise. The
@@ -19,9 +24,35 @@ public:
     bool isTabletClass() const { return m_tabletClass; }
     void setTabletClass(bool tabletClass) { m_tabletClass = tabletClass; }
 
+    quint64 getSchoolId() const { return m_schoolId; }
+    quint64 getClassroomId() const { return m_classroomId; }
+    quint64 getCourseId() const { return m_courseId; }
+    void setIds(quint64 schoolId, quint64 classroomId, quint64 courseId)
+    {
+        m_schoolId = schoolId;
+        m_classroomId = classroomId;
+        m_courseId = courseId;
+    }
+    // Whether the user is a student (or a public course's student); uid 0
+    // asks about the signed-in user.
+    bool isStudentOrPublicStudent(quint64 uid) const;
+    void setStudent(bool student) { m_student = student; }
+    // Null until the classroom service reported its state.
+    CommandClassroomState *getClassroomState() const { return m_state.get(); }
+    CommandClassroomState *makeClassroomState();
+    // Null for a classroom outside any organisation.
+    Organization *getOrganization() const { return m_organization.get(); }
+    Organization *makeOrganization();
+
 private:
     Model() = default;
     ~Model() override;
 
     bool m_tabletClass = false;
+    quint64 m_schoolId = 0;
+    quint64 m_classroomId = 0;
+    quint64 m_courseId = 0;
+    bool m_student = false;
+    std::unique_ptr<CommandClassroomState> m_state;
+    std::unique_ptr<Organization> m_organization;
 };

@@ -2,6 +2,7 @@
 
 #include "pageanswer.h"
 #include "safelinks.h"
+#include "subwindows_p.h"
 #include "webbridgelogging.h"
 
 #include "hub/imsignalobject.h"
@@ -33,15 +34,6 @@
 namespace {
 
 constexpr int LoadingGuardMs = 30000;
-
-// "740*600" as a size; a missing part reads as the default's.
-QSize sizeOf(const QString &text, const QSize &fallback)
-{
-    const QStringList parts = text.split(QLatin1Char('*'), Qt::KeepEmptyParts);
-    if (parts.size() < 2)
-        return fallback;
-    return QSize(parts.at(0).toInt(), parts.at(1).toInt());
-}
 
 } // namespace
 
@@ -93,6 +85,15 @@ void CloudDiskBridge::stopLoading()
 void CloudDiskBridge::loadingTimeOutSlot()
 {
     stopLoading();
+}
+
+bool CloudDiskBridge::refuseOnExtendedScreen()
+{
+    if (m_fromType != WebSubWindowBridge::FromClassroomExtendScreen)
+        return false;
+    if (auto *ppt = Extension::instance()->getObject<IPptMgr>())
+        emit ppt->extendFileNoSupport(textById("ID_Exten_CanNot_AddFile"));
+    return true;
 }
 
 bool CloudDiskBridge::clouddiskInClassroom() const
@@ -174,7 +175,7 @@ void CloudDiskBridge::openFiles(QString fileInfos, int currentIndex)
         QString size = first.value(QStringLiteral("size")).toVariant().toString();
         if (size.isEmpty())
             size = QStringLiteral("740*600");
-        const QSize windowSize = sizeOf(size, QSize(740, 600));
+        const QSize windowSize = SubWindows::sizeFromText(size, QSize(740, 600));
         if (fileType == 2) {
             emit ImSignalObject::instance()->openHomeworkSubWidget(webView(), address, windowSize,
                                                                    0, false, true);
@@ -313,11 +314,8 @@ void CloudDiskBridge::schoolInfoAbnormalPopup(QString requestData)
 void CloudDiskBridge::openSubWindow(QString requestData, QString cbKey)
 {
     qCInfo(lcWebBridge) << "openSubWindow" << requestData << cbKey;
-    if (m_fromType == WebSubWindowBridge::FromClassroomExtendScreen) {
-        if (auto *ppt = Extension::instance()->getObject<IPptMgr>())
-            emit ppt->extendFileNoSupport(textById("ID_Exten_CanNot_AddFile"));
+    if (refuseOnExtendedScreen())
         return;
-    }
     const QJsonObject request = PageAnswer::objectOrEmpty(requestData);
     if (request.isEmpty())
         return;

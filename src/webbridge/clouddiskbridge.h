@@ -62,6 +62,10 @@ Q_SIGNALS:
 
 protected:
     bool clouddiskInClassroom() const;
+    WebSubWindowBridge::FromType fromType() const { return m_fromType; }
+    // On a classroom's extended screen: tells the classroom that files
+    // cannot be added there, and true.
+    bool refuseOnExtendedScreen();
 
 private:
     void runCallBack(const QString &cbKey);

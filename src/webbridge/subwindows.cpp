@@ -11,6 +11,14 @@
 
 namespace SubWindows {
 
+QSize sizeFromText(const QString &text, const QSize &fallback)
+{
+    const QStringList parts = text.split(QLatin1Char('*'), Qt::KeepEmptyParts);
+    if (text.isEmpty() || parts.size() < 2)
+        return fallback;
+    return QSize(parts.at(0).toInt(), parts.at(1).toInt());
+}
+
 WebSubWindow *open(QJsonObject request, const QString &cbKey, OrvWebView *opener, QWidget *parent)
 {
     QString url = request.value(QStringLiteral("url")).toVariant().toString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 
 class OrvWebView;
@@ -8,6 +9,11 @@ class QWidget;
 class WebSubWindow;
 
 namespace SubWindows {
+
+// "740*600" as a size: an empty text gives fallback, and so does a text
+// without a second part (which is never read); a part that is not a
+// number reads as 0.
+QSize sizeFromText(const QString &text, const QSize &fallback);
 
 // A new sub window for a page's request under cbKey, in the theme of the
 // opener's view, or null when one is open for its address already (that
