@@ -15,6 +15,8 @@ struct SchoolInfo
     QString name;
     // 2: a personal teaching space whose name is not shown.
     int serviceType = 0;
+    // The school's record as the server sent it ("storage_info" ...).
+    QString json;
 };
 
 using SchoolInfoPtr = QSharedPointer<SchoolInfo>;
