@@ -1,0 +1,3 @@
+#include "docshare/docsharelogging_p.h"
+
+Q_LOGGING_CATEGORY(lcDocShare, "orv.docshare")
