@@ -5,13 +5,10 @@
 #include "avatarmanager.h"
 #include "contactsengine.h"
 #include "coreengine.h"
-#include "orvhttpmanager.h"
 #include "orvsettings.h"
 #include "simplemessagepopup.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPixmap>
 #include <QTextDocument>
 #include <QWidget>
@@ -75,12 +72,6 @@ QString plainText(const QString &richText)
 bool isRichText(const QString &text)
 {
     return Qt::mightBeRichText(text);
-}
-
-void abortRequests()
-{
-    for (QNetworkReply *reply : OrvHttpManager::networkManager()->findChildren<QNetworkReply *>())
-        reply->abort();
 }
 
 QStringList toasts(const QWidget *widget)

@@ -36,11 +36,6 @@ QString plainText(const QString &richText);
 // True when text would be shown as rich text by a label or a tooltip.
 bool isRichText(const QString &text);
 
-// Aborts the requests still in flight, so that those of a panel that is
-// gone never reach the server in the next test, where they would count as
-// its own.
-void abortRequests();
-
 // The texts of the toasts shown over widget now, oldest first.
 QStringList toasts(const QWidget *widget);
 

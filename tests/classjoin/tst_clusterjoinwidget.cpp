@@ -204,7 +204,7 @@ void tst_ClusterJoinWidget::init()
 void tst_ClusterJoinWidget::cleanup()
 {
     m_boxes.reset();
-    ClassJoinFixture::abortRequests();
+    OrvTest::abortHttpRequests();
     ContactsFixture::reset();
 }
 

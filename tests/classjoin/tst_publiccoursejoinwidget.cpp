@@ -126,7 +126,7 @@ void tst_PublicCourseJoinWidget::init()
 void tst_PublicCourseJoinWidget::cleanup()
 {
     m_boxes.reset();
-    ClassJoinFixture::abortRequests();
+    OrvTest::abortHttpRequests();
 }
 
 void tst_PublicCourseJoinWidget::livePanel()

@@ -23,8 +23,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -182,8 +180,7 @@ void tst_OrvDocumentShareWidget::init()
 
 void tst_OrvDocumentShareWidget::cleanup()
 {
-    for (QNetworkReply *reply : OrvHttpManager::networkManager()->findChildren<QNetworkReply *>())
-        reply->abort();
+    OrvTest::abortHttpRequests();
     ContactsFixture::reset();
 }
 

@@ -1,9 +1,12 @@
 #include "orvtest.h"
 
+#include "orvhttpmanager.h"
 #include "orvsettings.h"
 #include "orvtranslations.h"
 
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -23,6 +26,12 @@ std::unique_ptr<QTemporaryDir> &settingsRoot()
 int g_resetCount = 0;
 
 } // namespace
+
+void abortHttpRequests()
+{
+    for (QNetworkReply *reply : OrvHttpManager::networkManager()->findChildren<QNetworkReply *>())
+        reply->abort();
+}
 
 void prepareEnvironment()
 {

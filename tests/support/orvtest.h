@@ -17,6 +17,10 @@ void prepareApplication(QApplication &app);
 QString settingsDirectory();
 // A fresh, empty settings folder for one test case.
 void resetSettings();
+// Aborts the requests the client's HTTP helpers still have in flight, so
+// that those of a test that ended never reach the loopback server during
+// the next, where they would count as its own.
+void abortHttpRequests();
 // Folder of the test's own data files (tests/<subsystem>/data).
 QString dataPath(const QString &fileName = QString());
 // A sample clip made by the build ("red.mp4" ...; tests registered with MEDIA).
