@@ -14,6 +14,8 @@ public:
     // The teen-mode requests: setting, checking, changing the password,
     // the restrictions and switching teen mode off.
     static QString convertSettingTeenModeError(int networkError, int errorNo);
+    // The phone upload page behind a QR code.
+    static QString convertGetPicQcodeError(int networkError, int errorNo);
     // The text of an error number of the cloud disk's transfers; empty for
     // a number that needs no words.
     static QString translateCloudError(int errorNo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commonpods.h"
 #include "responsepod.h"
 
 #include <QUrl>
@@ -56,6 +57,17 @@ public:
     static QUrl urlForPath(const QString &path);
     // An application/x-www-form-urlencoded body.
     static QByteArray urlEncode(const QVariantMap &params);
+
+    // The address of a phone upload page for a QR code: the JSON body
+    // {"tag", "appendix"}; the data holds the page's "tag" and "pageUrl".
+    // The appendix comes back unchanged with the photos the server pushes.
+    static void requestGetQRCode(CommonPodsNs::RequestQRCodeTag tag, const QString &appendix,
+                                 const ResponseCallback &callback,
+                                 const QSharedPointer<CommonPostParamPod> &pod = {});
+    // The short form of a long address: "surl" in the data, a path on the
+    // public domain (OrvUtils::getDomainUrl).
+    static void requstLurlTransToSurl(const QString &lurl, const ResponseCallback &callback,
+                                      const QSharedPointer<CommonPostParamPod> &pod = {});
 
     // An exam answer file as a form upload ("file", with "label" and
     // "original"); the data of the reply holds the file's "imageUrl". A file

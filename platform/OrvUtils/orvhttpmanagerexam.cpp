@@ -60,3 +60,19 @@ void OrvHttpManager::requestUploadExamFileData(const QString &filePath,
     post(urlForPath(QStringLiteral("/nas/api/exam/uploadFile")),
          "multipart/form-data; boundary=" + boundary, body, callback, pod, progress);
 }
+
+void OrvHttpManager::requestGetQRCode(CommonPodsNs::RequestQRCodeTag tag, const QString &appendix,
+                                      const ResponseCallback &callback,
+                                      const QSharedPointer<CommonPostParamPod> &pod)
+{
+    postJson(QStringLiteral("/coreapi/app/getQRCode"),
+             { { QStringLiteral("tag"), int(tag) }, { QStringLiteral("appendix"), appendix } },
+             callback, pod);
+}
+
+void OrvHttpManager::requstLurlTransToSurl(const QString &lurl, const ResponseCallback &callback,
+                                           const QSharedPointer<CommonPostParamPod> &pod)
+{
+    postJson(QStringLiteral("/coreapi/app/lurlTransToSurl"), { { QStringLiteral("lurl"), lurl } },
+             callback, pod);
+}

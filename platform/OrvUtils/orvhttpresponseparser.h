@@ -30,6 +30,13 @@ public:
                                  const QString &publicQRCodeUrl, int networkError, int errorNo,
                                  const QString &errorString)>;
 
+    using LurlTransToSurlCallback = std::function<void(QString &surl, int networkError, int errorNo,
+                                                       const QString &errorString)>;
+
+    // "surl" of the reply's data; empty on any failure.
+    static void parseRequstLurlTransToSurl(const ResponsePodPtr &reply,
+                                           const LurlTransToSurlCallback &callback);
+
     // The reply's "data" object. With dataRequired a successful reply
     // without one counts as failed (error number -1).
     static void commonParseDataObjectAndErrors(const ResponsePodPtr &reply,

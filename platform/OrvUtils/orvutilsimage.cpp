@@ -57,6 +57,23 @@ QPixmap loadFromData(const QByteArray &data, const QSize &maxSize, bool autoTran
     return read(reader, maxSize, autoTransform);
 }
 
+QPixmap loadFromBase64(const QString &base64)
+{
+    QString text = base64.trimmed();
+    if (text.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const int comma = text.indexOf(QLatin1Char(','));
+        if (comma < 0
+            || !text.leftRef(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+            return {};
+        text = text.mid(comma + 1);
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {};
+    return loadFromData(*decoded);
+}
+
 QString richImageMimeType()
 {
     return QStringLiteral("application/x-orv-rich-image");

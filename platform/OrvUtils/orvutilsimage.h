@@ -19,6 +19,9 @@ QPixmap loadFromPath(const QString &path, const QSize &maxSize = QSize());
 // the picture's metadata records.
 QPixmap loadFromData(const QByteArray &data, const QSize &maxSize = QSize(),
                      bool autoTransform = true);
+// The same for base64 text, bare or as a data URL ("data:image/png;base64,
+// ..."). Null for text that is not base64 or not an image.
+QPixmap loadFromBase64(const QString &base64);
 
 // The MIME type of the client's rich image: a picture that, pasted into a
 // chat, is sent as the cloud share it came from rather than as new bytes.

@@ -39,6 +39,13 @@ void FramelessManager::removeWindow(QWindow *handle)
         handle->removeEventFilter(self);
 }
 
+FramelessManager::Options FramelessManager::options(QWindow *handle)
+{
+    const FramelessManager *self = instance();
+    const auto it = self->m_windows.find(handle);
+    return it == self->m_windows.end() ? Options() : it->second.options;
+}
+
 bool FramelessManager::eventFilter(QObject *watched, QEvent *event)
 {
     auto *handle = qobject_cast<QWindow *>(watched);
@@ -50,9 +57,11 @@ bool FramelessManager::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint pos = mouse->pos();
-        if (mouse->button() == Qt::LeftButton && managed.options.movableArea
-            && managed.options.movableArea(pos)
-            && !(managed.options.ignoredArea && managed.options.ignoredArea(pos))) {
+        const Options &options = managed.options;
+        const bool movable
+                = options.movableArea ? options.movableArea(pos) : pos.y() < options.titleBarHeight;
+        if (mouse->button() == Qt::LeftButton && movable
+            && !(options.ignoredArea && options.ignoredArea(pos))) {
             managed.dragging = true;
             managed.pressGlobal = mouse->globalPos();
             managed.startPosition = handle->framePosition();

@@ -32,6 +32,11 @@ public:
         // True for a point that the window handles itself even inside the
         // movable area (its own buttons).
         std::function<bool(const QPoint &)> ignoredArea;
+        // Rows from the top that drag the window where no movableArea is
+        // given: the height of its title bar.
+        int titleBarHeight = 0;
+        // The dark look of the frame and its shadow.
+        bool dark = false;
     };
 
     static FramelessManager *instance();
@@ -41,6 +46,8 @@ public:
     static void addWindow(QWindow *handle, const Options &options);
     static void removeWindow(QWindow *handle);
     bool isManaged(QWindow *handle) const { return m_windows.count(handle) != 0; }
+    // The options a window was added with; defaults for one never added.
+    static Options options(QWindow *handle);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,8 +3,10 @@
 #include "commandclassroomstate.h"
 #include "organization.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
@@ -43,6 +45,10 @@ public:
     // Null for a classroom outside any organisation.
     Organization *getOrganization() const { return m_organization.get(); }
     Organization *makeOrganization();
+    // The name a user goes by in this classroom; uid 0 is the current user.
+    // Empty for a user the classroom does not know.
+    QString getUserName(quint64 uid) const { return m_userNames.value(uid); }
+    void setUserName(quint64 uid, const QString &name) { m_userNames.insert(uid, name); }
 
 private:
     Model() = default;
@@ -55,4 +61,5 @@ private:
     bool m_student = false;
     std::unique_ptr<CommandClassroomState> m_state;
     std::unique_ptr<Organization> m_organization;
+    QHash<quint64, QString> m_userNames;
 };

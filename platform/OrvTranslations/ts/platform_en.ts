@@ -35,6 +35,10 @@
         <source>The school settings could not be read (%1).</source>
         <translation>The school settings could not be read (%1).</translation>
     </message>
+    <message id="ID_WebProxyError_PicQcode">
+        <source>The QR code for uploading photos could not be made (%1).</source>
+        <translation>The QR code for uploading photos could not be made (%1).</translation>
+    </message>
     <message id="ID_FolderIsNotWriteable">
         <source>Files cannot be saved in %1. Choose another folder.</source>
         <translation>Files cannot be saved in %1. Choose another folder.</translation>
