@@ -19,5 +19,29 @@
         <source>The file must be converted again.</source>
         <translation>The file must be converted again.</translation>
     </message>
+    <message id="ID_UploadImageByQRCodeWidget_ScanUploadPhoto">
+        <source>Scan to upload a photo</source>
+        <translation>Scan to upload a photo</translation>
+    </message>
+    <message id="ID_UploadPictureByQRC">
+        <source>Scan with your phone to upload</source>
+        <translation>Scan with your phone to upload</translation>
+    </message>
+    <message id="ID_Upload_Local_Image">
+        <source>Local image</source>
+        <translation>Local image</translation>
+    </message>
+    <message id="ID_Upload_Cloud_Image">
+        <source>Cloud disk image</source>
+        <translation>Cloud disk image</translation>
+    </message>
+    <message id="ID_Ok_UploadImageByQRCode">
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message id="ID_Retry">
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
 </context>
 </TS>
