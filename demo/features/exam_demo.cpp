@@ -1,11 +1,18 @@
 #include "demohost.h"
 
+#include "exam/examdownloader.h"
+#include "exam/examevaluatenumberlabel.h"
 #include "exam/examuploadobject.h"
+#include "exam/uploadimagebyqrcodewidget.h"
 
+#include "commanduploadphoto.h"
+#include "commonpods.h"
 #include "localhttpserver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +22,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -126,4 +137,151 @@ ORV_DEMO_ENTRY(
             window->show();
             registry->setSendToWeb(true);
             registry->startUpload();
+        });
+
+namespace {
+
+// The school's phone upload page service: a page for every request (after
+// a moment, so the loading indicator shows), its short address, and the
+// appendix of the latest request, which the server hands back with the
+// photos a phone sends.
+std::shared_ptr<QByteArray> servePhonePages(LocalHttpServer *server)
+{
+    auto appendix = std::make_shared<QByteArray>();
+    auto pages = std::make_shared<int>(0);
+    server->setHandler(
+            QStringLiteral("/coreapi/app/getQRCode"),
+            [appendix, pages](const RecordedRequest &request) {
+                const QJsonObject body = request.json();
+                *appendix = body.value(QStringLiteral("appendix")).toString().toUtf8();
+                return LocalHttpServer::delayed(
+                        LocalHttpServer::okReply(
+                                { { QStringLiteral("tag"), body.value(QStringLiteral("tag")) },
+                                  { QStringLiteral("pageUrl"),
+                                    QStringLiteral("/m/photo?page=%1").arg(++*pages) } }),
+                        250);
+            });
+    server->setHandler(
+            QStringLiteral("/coreapi/app/lurlTransToSurl"), [pages](const RecordedRequest &) {
+                CannedReply reply;
+                reply.body = QJsonDocument(LocalHttpServer::okReply(
+                                                   { { QStringLiteral("surl"),
+                                                       QStringLiteral("s/exam%1").arg(*pages) } }))
+                                     .toJson(QJsonDocument::Compact);
+                return reply;
+            });
+    return appendix;
+}
+
+} // namespace
+
+ORV_DEMO_ENTRY(QStringLiteral("Exam"), QStringLiteral("Photos from a phone by QR code"), [](DemoHost &host) {
+    const std::shared_ptr<QByteArray> appendix = servePhonePages(host.server());
+    const QPointer<DemoHost> guard(&host);
+
+    // The exam page's panel, as the exam bridge opens it for a
+    // teacher's answer that takes images.
+    auto *panel = new UploadImageByQRCodeWidget(nullptr, false, 0, 1);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(panel, &UploadImageByQRCodeWidget::acceptUploadMultipleImages, panel,
+                     [guard](const std::vector<std::pair<QString, QSize>> &images) {
+                         for (const auto &image : images) {
+                             if (guard)
+                                 guard->log(QStringLiteral("photo %1 (%2 x %3)")
+                                                    .arg(image.first)
+                                                    .arg(image.second.width())
+                                                    .arg(image.second.height()));
+                         }
+                     });
+    QObject::connect(panel, &UploadImageByQRCodeWidget::rejectUploadImage, panel, [guard] {
+        if (guard)
+            guard->log(QStringLiteral("the panel was closed"));
+    });
+    panel->show();
+
+    // A phone that scanned the code: a few seconds later the server
+    // pushes its two photos, then a photo meant for an older code,
+    // which the panel ignores.
+    QTimer::singleShot(3000, panel, [appendix, guard] {
+        if (guard)
+            guard->log(QStringLiteral("the phone sends two photos"));
+        CommandUploadPhoto::push(
+                *appendix, CommonPodsNs::UploadExamPhotos,
+                R"([{"url":"https://files.school.test/phone/1.jpg","width":"4032","height":"3024"},)"
+                R"({"url":"https://files.school.test/phone/2.jpg","width":"1080","height":"1920"}])");
+    });
+    QTimer::singleShot(5000, panel, [guard] {
+        if (guard)
+            guard->log(QStringLiteral("a photo for an older code arrives (ignored)"));
+        CommandUploadPhoto::push(
+                R"({"requestUUid":"an-older-code"})", CommonPodsNs::UploadExamPhotos,
+                R"([{"url":"https://files.school.test/phone/old.jpg","width":"1","height":"1"}])");
+    });
+    host.log(QStringLiteral("scan the code with a phone, or wait for the simulated one"));
+});
+
+ORV_DEMO_ENTRY(
+        QStringLiteral("Exam"), QStringLiteral("Download an exam paper"), [](DemoHost &host) {
+            // The file server is busy twice before the paper comes.
+            auto failures = std::make_shared<int>(2);
+            host.server()->setHandler(QStringLiteral("/exam/paper.pdf"),
+                                      [failures](const RecordedRequest &) {
+                                          CannedReply reply;
+                                          reply.delayMs = 400;
+                                          if (*failures > 0) {
+                                              --*failures;
+                                              reply.status = 503;
+                                              reply.body = "busy";
+                                              return reply;
+                                          }
+                                          reply.contentType = "application/pdf";
+                                          reply.body = "%PDF-1.4 the exam paper";
+                                          return reply;
+                                      });
+            const QString target = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                    + QStringLiteral("/orvdemo-exam/paper.pdf");
+            QFile::remove(target);
+
+            auto *window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setWindowTitle(QStringLiteral("Exam paper"));
+            auto *layout = new QVBoxLayout(window);
+            auto *state = new QLabel(QStringLiteral("Downloading..."), window);
+            layout->addWidget(state);
+            auto *evaluations = new QPushButton(QStringLiteral("Evaluations"), window);
+            evaluations->setFixedSize(160, 36);
+            auto *badge = new ExamEvaluateNumberLabel(evaluations);
+            badge->move(128, 10);
+            layout->addWidget(evaluations);
+            auto *row = new QHBoxLayout;
+            for (int number : { 0, 7, 99, 100, -3 }) {
+                auto *sample = new ExamEvaluateNumberLabel(window);
+                sample->setNumber(number);
+                row->addWidget(sample);
+            }
+            row->addStretch();
+            layout->addLayout(row);
+            QObject::connect(evaluations, &QPushButton::clicked, badge,
+                             [badge] { badge->setNumber(badge->number() + 1); });
+
+            auto *downloader
+                    = new ExamDownloader(host.server()
+                                                 ->baseUrl()
+                                                 .resolved(QUrl(QStringLiteral("/exam/paper.pdf")))
+                                                 .toString(),
+                                         target, 2, window);
+            const QPointer<DemoHost> guard(&host);
+            QObject::connect(downloader, &ExamDownloader::finished, window, [state, target, guard] {
+                state->setText(QStringLiteral("Saved to %1").arg(target));
+                if (guard)
+                    guard->log(QStringLiteral("exam paper saved after retries"));
+            });
+            QObject::connect(downloader, &ExamDownloader::error, window,
+                             [state](int code, const QString &text) {
+                                 state->setText(
+                                         QStringLiteral("Failed (%1): %2").arg(code).arg(text));
+                             });
+            downloader->startDownload();
+            window->resize(420, 160);
+            window->show();
         });
