@@ -289,7 +289,9 @@ void tst_ExamUploadObject::outcomeOfOneUpload()
     (*m_registry)->addUploadTask(5, 1, info, cos);
     QTRY_COMPARE(committed.size(), 1);
     QCOMPARE(commitText(committed.at(0).at(0).toJsonObject()), commit);
-    QCOMPARE(finished.size(), 1);
+    // The result comes from the upload's thread, the commit from the
+    // registry's: either may reach this thread first.
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), 5);
     QCOMPARE(finished.at(0).at(1).toInt(), 1);
     QCOMPARE(finished.at(0).at(2).toBool(), success);
