@@ -1,10 +1,9 @@
 #include "phoneuploadserver.h"
 
 #include "orvhttpmanager.h"
+#include "orvtest.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrlQuery>
 
 namespace {
@@ -31,8 +30,7 @@ PhoneUploadServer::PhoneUploadServer()
 
 PhoneUploadServer::~PhoneUploadServer()
 {
-    for (QNetworkReply *reply : OrvHttpManager::networkManager()->findChildren<QNetworkReply *>())
-        reply->abort();
+    OrvTest::abortHttpRequests();
     m_server.dropHung();
 }
 
