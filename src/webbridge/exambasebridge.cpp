@@ -9,6 +9,7 @@
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
+#include "share/sharetochattool.h"
 
 #include "clusterinfo.h"
 #include "contactsengine.h"
@@ -85,6 +86,16 @@ void ExamBaseBridge::linkView(QString url)
         return;
     }
     SafeLinks::openWebLink(QUrl::fromUserInput(url));
+}
+
+void ExamBaseBridge::linkShare(QString jsonStr)
+{
+    QJsonParseError error;
+    const QJsonObject request = QJsonDocument::fromJson(jsonStr.toUtf8(), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        return;
+    ShareToChatTool::instance()->shareText(request.value(QStringLiteral("url")).toString(),
+                                           webView());
 }
 
 void ExamBaseBridge::refreshExamList(QString cbKey)

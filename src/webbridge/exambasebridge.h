@@ -36,6 +36,8 @@ public Q_SLOTS:
     void webUserInfo(QString jsonStr);
     // The link itself, not JSON.
     void linkView(QString url);
+    // {"url"}: shared into chats the user picks.
+    void linkShare(QString jsonStr);
     void refreshExamList(QString cbKey);
     // {"courseId"}: the course's teaching members as a JSON array, or the
     // empty text for an unknown course.
