@@ -5,10 +5,12 @@
 #include "sentchatmessage.h"
 #include "session.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <vector>
 
@@ -65,6 +67,27 @@ public:
     void sendFileMsg(const ClusterID &target, qint64 fileId, const QString &path, int option,
                      int flags);
     void forwardChatMsgs(std::vector<ClusterID> targets, std::vector<ChatMsgPtr> messages);
+    // Messages about a file already shared on the cloud disk: msgTime is
+    // the share's time (seconds since the epoch).
+    void sendCloudFileMsg(ChatMsgType type, const ClusterID &target, uint msgTime,
+                          const QString &content, const QString &extra, const QString &thumbnail);
+    void sendTimedChatMsg(ChatMsgType type, const ClusterID &target, uint msgTime,
+                          const QString &content, const QString &extra, int option,
+                          const QString &quoteText, int quoteType);
+    void sendCloudImageMsg(std::vector<ClusterID> targets, uint msgTime, const QString &content,
+                           const QString &extra, const QString &thumbnail);
+    // Where the thumbnail of a shared cloud image is fetched from.
+    QString getCloudImageThumbnail(const QJsonObject &shareResult) const;
+
+    // The server requests that share a cloud resource, made by the engine
+    // and run by FileTransferManager. engineFlag picks the course page's
+    // request over the cloud disk's own.
+    QUrlQuery makeCloudFileShareQuery(quint64 fileId, bool engineFlag, quint64 courseId) const;
+    QString getCloudFileShareUrl(bool engineFlag) const;
+    QUrlQuery makeCloudExamShareQuery(quint64 examId, int examKind) const;
+    QString getCloudExamShareUrl() const;
+    QUrlQuery makeImCloudFileShareQuery(quint64 fileId) const;
+    QString getImCloudFileShareUrl() const;
 
     // Every message handed over since the last clearSentMessages, oldest
     // first. Safe from any thread.

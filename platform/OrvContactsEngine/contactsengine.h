@@ -31,8 +31,9 @@ public:
     using SingleClustersCallback = std::function<void(const std::vector<ClusterID> &)>;
 
     // How createSingleClusters answers: on a later turn of the engine's
-    // thread, from a thread of its own (as the real engine may), or never.
-    enum class SingleClustersAnswer { Later, FromOtherThread, Never };
+    // thread, from a thread of its own (as the real engine may), never, or
+    // on a later turn with no ids at all (the server made no chat).
+    enum class SingleClustersAnswer { Later, FromOtherThread, Never, NoChats };
 
     static ContactsEngine *instance();
 

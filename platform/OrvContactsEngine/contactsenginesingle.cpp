@@ -14,6 +14,12 @@ void ContactsEngine::createSingleClusters(const std::vector<ClusterID> &people,
     case SingleClustersAnswer::Never:
         m_heldSingleClusters.emplace_back(people, done);
         return;
+    case SingleClustersAnswer::NoChats:
+        QTimer::singleShot(0, this, [done] {
+            if (done)
+                done({});
+        });
+        return;
     case SingleClustersAnswer::Later:
     case SingleClustersAnswer::FromOtherThread:
         answerSingleClusters(people, done,

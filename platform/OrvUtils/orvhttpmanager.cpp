@@ -72,8 +72,14 @@ QUrl OrvHttpManager::urlForPath(const QString &path)
     QString joined = url.path();
     if (!joined.endsWith(QLatin1Char('/')))
         joined += QLatin1Char('/');
-    joined += path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    // Some of the server's paths carry their own query
+    // ("/api/microlecture.api.php?action=inviteWorker").
+    const int query = path.indexOf(QLatin1Char('?'));
+    const QString own = query < 0 ? path : path.left(query);
+    joined += own.startsWith(QLatin1Char('/')) ? own.mid(1) : own;
     url.setPath(joined);
+    if (query >= 0)
+        url.setQuery(path.mid(query + 1));
     return url;
 }
 

@@ -131,6 +131,12 @@ public:
     static void requestBatchDownload(const QString &ids, const ResponseCallback &callback,
                                      const QSharedPointer<CommonPostParamPod> &pod = {});
 
+    // Shares a homework's cloud file into the chats: the share result
+    // ("shareId", "fileName", "fileExtension", "fileSize", "addtime" ...)
+    // in the data.
+    static void requestShareCloudFileInIM(const QString &fileId, const ResponseCallback &callback,
+                                          const QSharedPointer<CommonPostParamPod> &pod = {});
+
     // Lives on the GUI thread; use it from there only.
     static QNetworkAccessManager *networkManager();
 

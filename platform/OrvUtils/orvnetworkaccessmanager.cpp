@@ -18,6 +18,12 @@ QSet<QString> &list()
 
 } // namespace
 
+OrvNetworkAccessManager::OrvNetworkAccessManager(QObject *parent)
+    : QNetworkAccessManager(parent)
+{ }
+
+OrvNetworkAccessManager::~OrvNetworkAccessManager() = default;
+
 void OrvNetworkAccessManager::addWhilteUrl(const QString &url)
 {
     QMutexLocker locker(&lock());

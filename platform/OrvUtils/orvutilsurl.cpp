@@ -21,4 +21,18 @@ QString urlSplicing(const QStringList &parts)
     return joined;
 }
 
+bool isRedirecting(int httpStatus)
+{
+    switch (httpStatus) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace OrvUtils

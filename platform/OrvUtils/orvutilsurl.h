@@ -9,5 +9,7 @@ namespace OrvUtils {
 // neighbours, whatever slashes each piece brings ("http://h/api/",
 // "/a/b" -> "http://h/api/a/b"). Empty pieces are skipped.
 QString urlSplicing(const QStringList &parts);
+// An HTTP status that sends the client elsewhere (301, 302, 303, 307, 308).
+bool isRedirecting(int httpStatus);
 
 } // namespace OrvUtils
