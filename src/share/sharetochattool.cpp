@@ -3,6 +3,7 @@
 #include "share/sharelogging_p.h"
 #include "share/sharetochattool_p.h"
 
+#include "capture/prscrnhelper.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 #include "picker/contactsselectviewmodel.h"
@@ -22,6 +23,7 @@ using OrvEngine::ClusterID;
 using OrvEngine::ContactsEngine;
 using OrvEngine::CoreEngine;
 using ShareDetail::isChartPerson;
+using ShareDetail::SuccessToastMs;
 
 namespace {
 
@@ -30,7 +32,6 @@ constexpr QSize PickerMinimumSize(688, 567);
 // The picker filter bits that admit the school staff chart's groups and
 // their members.
 constexpr int SchoolChartFilterBits = 0x180000;
-constexpr int SuccessToastMs = 3000;
 
 } // namespace
 
@@ -42,7 +43,15 @@ ShareToChatTool *ShareToChatTool::instance()
 
 ShareToChatTool::ShareToChatTool(QObject *parent)
     : QObject(parent)
-{ }
+{
+    // Direct: the capture waits on its own signal while the share or the
+    // save runs.
+    PrScrnHelper &capture = PrScrnHelper::instance();
+    connect(&capture, &PrScrnHelper::shareToChat, this, &ShareToChatTool::onCaptureShareToChat,
+            Qt::DirectConnection);
+    connect(&capture, &PrScrnHelper::saveToCloud, this, &ShareToChatTool::onCaptureSaveToCloud,
+            Qt::DirectConnection);
+}
 
 ShareToChatTool::~ShareToChatTool() = default;
 

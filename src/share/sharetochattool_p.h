@@ -1,8 +1,12 @@
 #pragma once
 
 #include "clusterid.h"
+#include "responsepod.h"
 
+#include <QJsonObject>
 #include <QObject>
+#include <QSharedPointer>
+#include <QString>
 
 #include <utility>
 
@@ -18,6 +22,29 @@ void runLater(QObject *context, Work work)
     QObject temporary;
     QObject::connect(&temporary, &QObject::destroyed, context, std::move(work),
                      Qt::QueuedConnection);
+}
+
+// How long the "handed over" toast stays.
+constexpr int SuccessToastMs = 3000;
+
+// The error number and text of a server reply: -1 and the reply's own
+// text when it never arrived.
+inline int replyErrorNo(const QSharedPointer<ResponsePod> &reply, QString *errorString)
+{
+    *errorString = reply->errorString;
+    if (reply->networkError != 0)
+        return -1;
+    const QJsonObject errorInfo = reply->json.value(QLatin1String("error_info")).toObject();
+    *errorString = errorInfo.value(QLatin1String("error")).toString();
+    return errorInfo.value(QLatin1String("errno")).toInt();
+}
+
+inline QString replyFailure(int networkError, int errorNo, const QString &errorString)
+{
+    return QStringLiteral("networkError=%1, errorNo=%2, errorString=%3")
+            .arg(networkError)
+            .arg(errorNo)
+            .arg(errorString);
 }
 
 inline bool isChartPerson(const OrvEngine::ClusterID &target)

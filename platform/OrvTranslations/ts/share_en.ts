@@ -69,5 +69,21 @@ Join the meeting: %4</translation>
         <source>No mail program is set up on this computer</source>
         <translation>No mail program is set up on this computer</translation>
     </message>
+    <message id="ID_CloudFile_BatchShareError">
+        <source>Some of the files could not be shared</source>
+        <translation>Some of the files could not be shared</translation>
+    </message>
+    <message id="ID_ShareSucc">
+        <source>Sent to chats</source>
+        <translation>Sent to chats</translation>
+    </message>
+    <message id="ID_SaveSuccessfully">
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message id="ID_CloudDisk_My">
+        <source>My cloud disk</source>
+        <translation>My cloud disk</translation>
+    </message>
 </context>
 </TS>
