@@ -23,6 +23,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -293,11 +295,19 @@ void tst_OrvDocumentShareWidget::noReplyGivesManagementBack()
 
 void tst_OrvDocumentShareWidget::linkModeRequests()
 {
+    // The panel acts on a reply once the client has it, later than the
+    // server has the request: the checks below wait for the replies.
+    QHash<QString, int> answered;
+    const QMetaObject::Connection counting
+            = connect(OrvHttpManager::networkManager(), &QNetworkAccessManager::finished, this,
+                      [&answered](QNetworkReply *reply) { ++answered[reply->url().path()]; });
     Panel p;
     QTRY_COMPARE(m_server.requestsFor(InfoPath).size(), 1);
+    QTRY_COMPARE(answered.value(InfoPath), 1);
     QTest::mouseClick(p.child<QPushButton>("openSharingBtn"), Qt::LeftButton);
     // Opening always starts with editing.
     QTRY_COMPARE(m_server.requestsFor(FileAuthPath).size(), 1);
+    QTRY_COMPARE(answered.value(FileAuthPath), 1);
     QCOMPARE(m_server.requestsFor(FileAuthPath).last().json().value("publicType").toString(), "2");
     QCOMPARE(p.panel->getPublicType(), 2);
     QVERIFY(p.child("viewAndEditWidget")->isVisible());
@@ -307,6 +317,7 @@ void tst_OrvDocumentShareWidget::linkModeRequests()
     // One click on a row: its press and its release each ask.
     QTest::mouseClick(p.child("viewableWidget"), Qt::LeftButton);
     QTRY_COMPARE(m_server.requestsFor(FileAuthPath).size(), 3);
+    QTRY_COMPARE(answered.value(FileAuthPath), 3);
     QCOMPARE(m_server.requestsFor(FileAuthPath).at(1).json().value("publicType").toString(), "1");
     QCOMPARE(m_server.requestsFor(FileAuthPath).at(2).json().value("publicType").toString(), "1");
     QVERIFY(p.markChecked("viewableLable"));
@@ -315,9 +326,11 @@ void tst_OrvDocumentShareWidget::linkModeRequests()
 
     QTest::mouseClick(p.child<QPushButton>("openSharingBtn"), Qt::LeftButton);
     QTRY_COMPARE(m_server.requestsFor(FileAuthPath).size(), 4);
+    QTRY_COMPARE(answered.value(FileAuthPath), 4);
     QCOMPARE(m_server.requestsFor(FileAuthPath).last().json().value("publicType").toString(), "0");
     QCOMPARE(p.panel->getPublicType(), 0);
     QVERIFY(!p.child("viewAndEditWidget")->isVisible());
+    disconnect(counting);
 }
 
 void tst_OrvDocumentShareWidget::refusedLinkModeShowsTheServersState_data()
