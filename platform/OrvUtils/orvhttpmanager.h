@@ -130,6 +130,14 @@ public:
                                        const QSharedPointer<CommonPostParamPod> &pod = {});
     static void requestBatchDownload(const QString &ids, const ResponseCallback &callback,
                                      const QSharedPointer<CommonPostParamPod> &pod = {});
+    // Puts a cloud file among the user's recently opened ones
+    // ("/api/user/addRecentOpen"): isShared for a file shared with the user,
+    // referenceId the file, fileType and operation what it is and what was
+    // done with it; the ids name where it was opened (0 for none).
+    static void requestAddRecntOpen(bool isShared, quint64 referenceId, int fileType, int operation,
+                                    bool inClassroom, quint64 schoolId, quint64 courseId,
+                                    quint64 lessonId, const ResponseCallback &callback,
+                                    const QSharedPointer<CommonPostParamPod> &pod, int tag);
 
     // Shares a homework's cloud file into the chats: the share result
     // ("shareId", "fileName", "fileExtension", "fileSize", "addtime" ...)

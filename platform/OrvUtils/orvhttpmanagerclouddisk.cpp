@@ -87,3 +87,21 @@ void OrvHttpResponseParser::parseRequestExportPaperWord(const ResponsePodPtr &re
                 callback(networkError, errorNo, errorString, url);
             });
 }
+
+void OrvHttpManager::requestAddRecntOpen(bool isShared, quint64 referenceId, int fileType,
+                                         int operation, bool inClassroom, quint64 schoolId,
+                                         quint64 courseId, quint64 lessonId,
+                                         const ResponseCallback &callback,
+                                         const QSharedPointer<CommonPostParamPod> &pod, int tag)
+{
+    Q_UNUSED(tag)
+    const QJsonObject body { { QStringLiteral("isShared"), isShared },
+                             { QStringLiteral("referenceId"), QString::number(referenceId) },
+                             { QStringLiteral("fileType"), fileType },
+                             { QStringLiteral("operation"), operation },
+                             { QStringLiteral("inClassroom"), inClassroom },
+                             { QStringLiteral("schoolId"), QString::number(schoolId) },
+                             { QStringLiteral("courseId"), QString::number(courseId) },
+                             { QStringLiteral("lessonId"), QString::number(lessonId) } };
+    postJson(QStringLiteral("/api/user/addRecentOpen"), body, callback, pod);
+}

@@ -158,6 +158,20 @@ void OrvSettings::setPrScrnLaunchToken(const QString &token)
     setBackgroundConfig(QStringLiteral("prScrnLaunchToken"), token);
 }
 
+QString OrvSettings::getUploadFilesPath() const
+{
+    const QString saved = getSetting(QStringLiteral("uploadFilesPath")).toString();
+    if (saved.isEmpty())
+        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QFileInfo info(saved);
+    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
+void OrvSettings::setUploadFilesPath(const QString &path)
+{
+    setSetting(QStringLiteral("uploadFilesPath"), path);
+}
+
 void OrvSettings::sync()
 {
     m_settings->sync();

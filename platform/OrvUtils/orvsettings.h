@@ -59,12 +59,19 @@ public:
     bool isEnabledTeenModeConfig(TeenModeConfig config) const;
     void setEnabledTeenModeConfig(TeenModeConfig config, bool enabled);
 
+    // Where the user last picked a file to upload or insert: the folder of
+    // the path given to setUploadFilesPath, the pictures folder before.
+    QString getUploadFilesPath() const;
+    void setUploadFilesPath(const QString &path);
+
     QString userKey() const { return m_userKey; }
     // Writes pending changes to disk.
     void sync();
 
 Q_SIGNALS:
     void settingChanged(const QString &key, const QVariant &value);
+    // The client's global capture shortcut was pressed.
+    void screenShotShortcutSignal();
 
 private:
     explicit OrvSettings(const QString &userKey, const QString &fileName);

@@ -12,6 +12,8 @@ namespace {
 // Buttons in the order they appear, left to right.
 constexpr OrvMessageBox::StandardButton kButtonOrder[] = {
     OrvMessageBox::Ok,
+    OrvMessageBox::Yes,
+    OrvMessageBox::No,
     OrvMessageBox::Cancel,
 };
 
@@ -20,6 +22,10 @@ QString buttonText(OrvMessageBox::StandardButton which)
     switch (which) {
     case OrvMessageBox::Ok:
         return qtTrId("ID_OK");
+    case OrvMessageBox::Yes:
+        return qtTrId("ID_Yes");
+    case OrvMessageBox::No:
+        return qtTrId("ID_No");
     case OrvMessageBox::Cancel:
         return qtTrId("ID_Cancel");
     case OrvMessageBox::NoButton:

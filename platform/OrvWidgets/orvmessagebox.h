@@ -28,6 +28,8 @@ public:
     enum StandardButton {
         NoButton = 0x00000000,
         Ok = 0x00000400,
+        Yes = 0x00004000,
+        No = 0x00010000,
         Cancel = 0x00400000,
     };
     Q_ENUM(StandardButton)

@@ -48,3 +48,10 @@ Organization *Model::makeOrganization()
         m_organization = std::make_unique<Organization>();
     return m_organization.get();
 }
+
+bool Model::getCommonTrackParams(QVariantMap &params) const
+{
+    for (auto it = m_trackParams.cbegin(); it != m_trackParams.cend(); ++it)
+        params.insert(it.key(), it.value());
+    return !m_trackParams.isEmpty();
+}

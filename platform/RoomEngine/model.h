@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -50,6 +51,11 @@ public:
     QString getUserName(quint64 uid) const { return m_userNames.value(uid); }
     void setUserName(quint64 uid, const QString &name) { m_userNames.insert(uid, name); }
 
+    // The classroom's fields of usage events ("school_id", "lesson_id",
+    // "user_type" ...), added to params; false when it has none.
+    bool getCommonTrackParams(QVariantMap &params) const;
+    void setCommonTrackParams(const QVariantMap &params) { m_trackParams = params; }
+
 private:
     Model() = default;
     ~Model() override;
@@ -62,4 +68,6 @@ private:
     std::unique_ptr<CommandClassroomState> m_state;
     std::unique_ptr<Organization> m_organization;
     QHash<quint64, QString> m_userNames;
+
+    QVariantMap m_trackParams;
 };
