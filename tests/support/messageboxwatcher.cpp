@@ -35,7 +35,8 @@ bool MessageBoxWatcher::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, box, [this, guard] {
                 if (guard && m_whileOpen)
                     m_whileOpen(guard);
-                if (!guard)
+                // Gone, or answered by whileOpen itself.
+                if (!guard || !guard->isVisible())
                     return;
                 if (QAbstractButton *ok = guard->button(OrvMessageBox::Ok))
                     ok->click();

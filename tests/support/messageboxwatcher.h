@@ -23,7 +23,7 @@ public:
     QStringList titles() const { return m_titles; }
     void clear();
     // Runs with each box while it is open, before it is answered (it may
-    // delete the box or its parent).
+    // delete the box or its parent, or answer it itself).
     void setWhileOpen(std::function<void(OrvMessageBox *)> whileOpen)
     {
         m_whileOpen = std::move(whileOpen);
