@@ -1,0 +1,34 @@
+#pragma once
+
+#include "orvcommon_export.h"
+
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
+
+// Where the editor writes what it hands on (to the clipboard, a chat, a
+// file, the cloud disk): a folder of its own in the system's temporary
+// folder, readable by the user only, and in it a new folder for every
+// output, so a file an earlier upload may still read is never written
+// over. Removed with the editor.
+class ORVCOMMON_EXPORT EditorOutputs
+{
+public:
+    EditorOutputs();
+    ~EditorOutputs();
+
+    // The path of the next output, named after the picture: name's bare
+    // file name (no folders, never "." or ".."), or "Veltra_" and the local
+    // time with ".jpg" when that leaves nothing. Empty when no folder can
+    // be made.
+    QString nextPath(const QString &name);
+    QString root() const;
+
+    static QString bareName(const QString &name);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    int m_count = 0;
+};
