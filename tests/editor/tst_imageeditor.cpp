@@ -5,6 +5,7 @@
 #include "boardtooleraser.h"
 #include "boardtoolpen.h"
 #include "boardtooltext.h"
+#include "chatengine.h"
 #include "editorfixture.h"
 #include "extension.h"
 #include "filedialoganswerer.h"
@@ -18,7 +19,9 @@
 #include "orvsettings.h"
 #include "orvtest.h"
 #include "orvtrack.h"
+#include "pickerfixture.h"
 #include "pointerinput.h"
+#include "sharepickeranswers.h"
 #include "simplemessagepopup.h"
 
 #include <QClipboard>
@@ -99,6 +102,7 @@ private Q_SLOTS:
     void temporaryNames_data();
     void temporaryNames();
     void outputsKeepTheirOwnFiles();
+    void shareIntoAChat();
     void saveAs_data();
     void saveAs();
     void saveAsNotWritable();
@@ -564,6 +568,29 @@ void tst_ImageEditor::outputsKeepTheirOwnFiles()
     QVERIFY(first != second);
     QVERIFY(QFile::exists(first));
     QVERIFY(QImage(first) != QImage(second));
+}
+
+void tst_ImageEditor::shareIntoAChat()
+{
+    PickerFixture::buildTree();
+    OrvEngine::ChatEngine::instance()->clearSentMessages();
+    QVERIFY(f.open(QStringLiteral("photo.png")));
+    f.drawStroke({ QPoint(100, 100), QPoint(200, 120) });
+    SharePickerAnswers answers;
+    answers.pick({ QStringLiteral("friends/friend:Ann") });
+    QTest::mouseClick(f.footButton(QStringLiteral("btnShare")), Qt::LeftButton);
+    const QList<OrvEngine::SentChatMessage> sent
+            = OrvEngine::ChatEngine::instance()->sentMessages();
+    QCOMPARE(sent.size(), 1);
+    // The picture as edited, from the editor's own folder.
+    const QString line = sent.first().describe();
+    const QRegularExpressionMatch path
+            = QRegularExpression(QStringLiteral("path=\"([^\"]+)\"")).match(line);
+    QVERIFY2(path.hasMatch(), qPrintable(line));
+    QCOMPARE(QFileInfo(path.captured(1)).fileName(), QStringLiteral("photo.png"));
+    QVERIFY(path.captured(1).startsWith(QDir(file(QStringLiteral("tmp"))).canonicalPath()));
+    QCOMPARE(QImage(path.captured(1)).size(), QSize(640, 400));
+    QVERIFY(toolNames().endsWith(QStringLiteral("分享")));
 }
 
 void tst_ImageEditor::saveAs_data()
