@@ -46,9 +46,6 @@ ImageEditor::ImageEditor()
 {
     setWindowTitle(textById("ID_imageeditor_PictureEditing"));
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    QFile styleSheet(QStringLiteral(":/im/qss/ChatList/ImageEditor.qss"));
-    if (styleSheet.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
     installEventFilter(this);
     setMinimumSize(600, 496);
 
@@ -63,6 +60,11 @@ ImageEditor::ImageEditor()
     connect(m_editTool, &EditTool::saveSuccess, this, &ImageEditor::onSaveSuccess);
 
     installFrameless();
+    // Last: the frameless handle re-polishes the whole window, and every
+    // image the style sheet names is read again then.
+    QFile styleSheet(QStringLiteral(":/im/qss/ChatList/ImageEditor.qss"));
+    if (styleSheet.open(QIODevice::ReadOnly))
+        setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 }
 
 ImageEditor::~ImageEditor()

@@ -145,8 +145,6 @@ void tst_ImageEditor::cleanup()
 {
     ImageEditor::release();
     Model::close();
-    QVERIFY(!ImageEditor::instance().isNull());
-    ImageEditor::release();
 }
 
 void tst_ImageEditor::windowSize_data()
@@ -189,7 +187,10 @@ void tst_ImageEditor::toolWindowOfAParent()
     QCOMPARE(f.editor()->parentWidget(), nullptr);
     QCOMPARE(f.editor()->windowType(), Qt::Window);
     QVERIFY(!f.footButton(QStringLiteral("btnShare"))->isHidden());
+    // Released, the next call makes a new one.
     ImageEditor::release();
+    QVERIFY(f.editor() == nullptr);
+    QVERIFY(!ImageEditor::instance().isNull());
 }
 
 void tst_ImageEditor::zoomButtons()
