@@ -336,10 +336,10 @@ void tst_CloudDiskWebView::mainWindowOnly()
     QCOMPARE(view->url(), before);
     auto im = open(WebSubWindowBridge::FromIm);
     QVERIFY(im);
-    QSignalSpy loaded(im.get(), &QCefWebView::loadFinished);
     im->showCloudDiskUrl(QString());
-    QVERIFY(loaded.wait(20000));
-    QCOMPARE(im->url().path(), QString("/client/cloud/cs/im/doc"));
+    // A late end of the first page's load may come first; what counts is the
+    // page the view ends on.
+    QTRY_COMPARE_WITH_TIMEOUT(im->url().path(), QString("/client/cloud/cs/im/doc"), 20000);
 }
 
 ORV_TEST_MAIN(tst_CloudDiskWebView)
