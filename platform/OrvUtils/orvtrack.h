@@ -20,6 +20,10 @@ public:
     static OrvTrack *instance();
 
     void track(const QString &eventName, const QVariantMap &fields = QVariantMap());
+    // The fields of the cloud-file operation about to be tracked; the
+    // client's cloud-file report sends them along with its own events.
+    void setCloudFileOpParams(const QVariantMap &fields) { m_cloudFileOpParams = fields; }
+    QVariantMap cloudFileOpParams() const { return m_cloudFileOpParams; }
 
     // The page from which the user went on to add contacts to a class;
     // the picker's OK reports it once and clears it.
@@ -50,18 +54,6 @@ public:
     void setShareCardForwardPage(const QString &page) { m_shareCardForwardPage = page; }
     void clearShareCardForwardPage();
 
-    // The image editor's tool choices: the next one is marked automatic
-    // (the editor chose it, not the user); clearing forgets the editor's
-    // tool state when it closes.
-    void setAutoSelectTool(bool automatic) { m_autoSelectTool = automatic; }
-    bool autoSelectTool() const { return m_autoSelectTool; }
-    void clearImgEditorTool()
-    {
-        m_autoSelectTool = false;
-        ++m_imgEditorToolClears;
-    }
-    int imgEditorToolClears() const { return m_imgEditorToolClears; }
-
 Q_SIGNALS:
     void tracked(const QString &eventName, const QVariantMap &fields);
 
@@ -75,7 +67,5 @@ private:
     unsigned int m_shareClassCount = 0;
     unsigned int m_shareFriendCount = 0;
     QString m_shareCardForwardPage;
-
-    bool m_autoSelectTool = false;
-    int m_imgEditorToolClears = 0;
+    QVariantMap m_cloudFileOpParams;
 };

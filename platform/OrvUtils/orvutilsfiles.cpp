@@ -1,8 +1,11 @@
 #include "orvutilsfiles.h"
 
+#include "orvsettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QtDebug>
 
@@ -39,6 +42,15 @@ bool folderIsWriteable(const QString &filePath, QString &errorText)
     if (!writable)
         errorText = qtTrId("ID_FolderIsNotWriteable").arg(QDir::toNativeSeparators(folder.path()));
     return writable;
+}
+
+QString defaultSaveFilePath()
+{
+    const QString chosen
+            = OrvSettings::instance()->getSetting(QStringLiteral("defaultSaveFilePath")).toString();
+    if (!chosen.isEmpty())
+        return chosen;
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
 }
 
 } // namespace OrvUtils

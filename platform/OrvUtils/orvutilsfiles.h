@@ -15,4 +15,9 @@ bool deleteFiles(const std::vector<QString> &files);
 // errorText gets a sentence for the user.
 bool folderIsWriteable(const QString &filePath, QString &errorText);
 
+// The folder where downloads go when the user picks none: the per-user
+// setting "defaultSaveFilePath", else the system's download folder.
+QString defaultSaveFilePath();
+
+
 } // namespace OrvUtils

@@ -54,6 +54,7 @@ struct ResponsePod
     int pareseErrorNo() const { return errorNo; }
     // "data" when the server answers with an array.
     QJsonArray getDataJsonArray() const { return json.value(QStringLiteral("data")).toArray(); }
+    QJsonObject getDataJsonObject() const { return data; }
 };
 
 using ResponsePodPtr = QSharedPointer<ResponsePod>;
