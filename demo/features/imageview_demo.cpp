@@ -7,12 +7,14 @@
 
 #include "chatengine.h"
 #include "chatinclassengine.h"
+#include "coreengine.h"
 #include "databaseengine.h"
 #include "localhttpserver.h"
 #include "orvutilsqrcode.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -180,21 +182,42 @@ ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Chat image previ
                                            "neighbours from the message database"));
                });
 
-ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Cloud picture preview"),
-               [](DemoHost &host) {
-                   auto *window = new ImagePreview(nullptr, true, QString(), 0, QString(), true);
-                   window->setAttribute(Qt::WA_DeleteOnClose);
-                   window->load(
-                           posterWithCode(QStringLiteral("https://school.example/join?sn=C3-2")),
-                           true, QStringLiteral("/cloud/files/88"), 88,
-                           QStringLiteral("Class poster.png"), 3);
-                   QPointer<DemoHost> guard(&host);
-                   QObject::connect(window, &ImagePreview::signalShareFile, &host, [guard] {
-                       if (guard)
-                           guard->log(QStringLiteral("cloud preview: share the file"));
-                   });
-                   window->show();
-               });
+ORV_DEMO_ENTRY(
+        QStringLiteral("Image viewing"), QStringLiteral("Cloud picture preview"),
+        [](DemoHost &host) {
+            // The sample server knows where the poster's original lies
+            // and takes uploads into the cloud disk.
+            LocalHttpServer *server = host.server();
+            auto *core = OrvEngine::CoreEngine::instance();
+            core->setApiBaseUrl(server->baseUrl().toString());
+            core->setWebBaseUrl(server->baseUrl().toString());
+            server->setReply(QStringLiteral("/cloudspace/api/user/file/sourcePath"),
+                             LocalHttpServer::okReply(QJsonObject {
+                                     { QStringLiteral("filePath"),
+                                       QStringLiteral("/store/poster-original.png") } }));
+            CannedReply original;
+            original.contentType = "image/png";
+            original.body
+                    = pngBytes(posterWithCode(QStringLiteral("https://school.example/join?sn=C3-2"))
+                                       .scaled(1560, 1080)
+                                       .toImage());
+            server->setReply(QStringLiteral("/store/poster-original.png"), original);
+            server->setReply(
+                    QStringLiteral("/cloudspace/api/user/uploadFile"),
+                    LocalHttpServer::okReply(QJsonObject { { QStringLiteral("fileId"), 4401 } }));
+            server->setReply(QStringLiteral("/api/user/addRecentOpen"), LocalHttpServer::okReply());
+            auto *window = new ImagePreview(nullptr, true, QString(), 0, QString(), true);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->load(posterWithCode(QStringLiteral("https://school.example/join?sn=C3-2")),
+                         true, QStringLiteral("/cloud/files/88"), 88,
+                         QStringLiteral("Class poster.png"), 3);
+            QPointer<DemoHost> guard(&host);
+            QObject::connect(window, &ImagePreview::signalShareFile, &host, [guard] {
+                if (guard)
+                    guard->log(QStringLiteral("cloud preview: share the file"));
+            });
+            window->show();
+        });
 
 ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Classroom chat images"),
                [](DemoHost &) {

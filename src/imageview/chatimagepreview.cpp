@@ -7,25 +7,41 @@
 #include "imageview/previewwindow_p.h"
 #include "imageview/qrcodescan_p.h"
 
+#include "clouddisk/cloudfolderselectwidget.h"
+#include "editor/imageeditor.h"
+#include "imageview/imagefiles_p.h"
+#include "share/sharetochattool.h"
+
 #include "chatengine.h"
+#include "coreengine.h"
 #include "databaseengine.h"
 #include "filetransferstatus.h"
 #include "framelessmanager.h"
+#include "httpclient.h"
+#include "orvcustomnormaldialog.h"
 #include "orvgesture.h"
+#include "orvhttpmanager.h"
+#include "orvsettings.h"
+#include "orvtrack.h"
+#include "orvutilsfiles.h"
 #include "orvutilsimage.h"
 #include "orvutilsmessagebox.h"
 #include "orvutilsui.h"
 #include "showscalewidget.h"
+#include "simplemessagepopup.h"
 #include "webproxyerror.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -651,7 +667,8 @@ bool ChatImagePreview::isMovable(const QPoint &pos) const
 
 QString ChatImagePreview::imagePath() const
 {
-    if (m_loadType == 0 && !m_msgList.isEmpty()) {
+    // A message list saves its current message's file as well.
+    if (m_loadType <= 1 && !m_msgList.isEmpty()) {
         const ChatMsgPtr current = currentMessage();
         if (!current)
             return m_pathList.value(m_currentIndex);
@@ -1169,17 +1186,155 @@ void ChatImagePreview::showMenu(const QPoint &pos)
 
 void ChatImagePreview::stopPrint() { }
 
-void ChatImagePreview::onShare() { }
+void ChatImagePreview::onShare()
+{
+    const ChatMsgPtr msg = currentMessage();
+    if (!msg || msg->type != OrvEngine::ChatMsgTypeImage)
+        return;
+    QFile thumbnail(ChatEngine::instance()->getImageFilePath(fileIdOf(msg)));
+    if (!thumbnail.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = thumbnail.readAll();
+    thumbnail.close();
+    ShareToChatTool::instance()->shareAttachChatMsg(OrvEngine::ChatMsgType(msg->type),
+                                                    quint64(bytes.size()), bytes.constData(),
+                                                    msg->content, msg->extra, this);
+}
 
-void ChatImagePreview::onSave() { }
+void ChatImagePreview::onSave()
+{
+    const QString name
+            = QStringLiteral("%1/%2_%3")
+                      .arg(OrvSettings::instance(QString())->getSaveAsFilesPath(),
+                           QStringLiteral("Veltra"),
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    auto *dialog = new QFileDialog(this, textById("ID_SaveImageAs"), name,
+                                   textById("ID_ImageFiles_JpgPngJpegBmp"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // open() ties the dialog's fileSelected to the slot and returns at once.
+    dialog->open(this, SLOT(onSaveImage(QString)));
+}
 
 void ChatImagePreview::onSaveImage(QString fileName)
 {
-    Q_UNUSED(fileName)
+    // Written once the dialog has closed; dropped with the window.
+    QObject later;
+    connect(
+            &later, &QObject::destroyed, this, [this, fileName] { saveImageTo(fileName); },
+            Qt::QueuedConnection);
 }
 
-void ChatImagePreview::onSaveToCloud() { }
+void ChatImagePreview::saveImageTo(const QString &fileName)
+{
+    QString errorText;
+    if (!OrvUtils::folderIsWriteable(fileName, errorText)) {
+        ThemeMessageBox<1>::information(this,
+                                        OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+                                        errorText, OrvMessageBox::Ok, OrvMessageBox::NoButton);
+        return;
+    }
+    OrvSettings::instance(QString())->setSaveAsFilesPath(fileName);
+    if (!ImageFiles::replaceWithCopy(imagePath(), fileName)) {
+        ThemeMessageBox<1>::information(
+                this, OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+                textById("ID_SaveImage_Failed"), OrvMessageBox::Ok, OrvMessageBox::NoButton);
+    }
+}
 
-void ChatImagePreview::addRecentOpen() { }
+namespace {
 
-void ChatImagePreview::editBtnSlot() { }
+// The newest save-to-cloud request of all chat image windows: the server's
+// time it was made at, and a number of its own, since two requests can be
+// made within the clock's resolution.
+qint64 s_lastSaveToCloudTimeStamp = 0;
+quint64 s_lastSaveToCloudRequest = 0;
+
+} // namespace
+
+void ChatImagePreview::onSaveToCloud()
+{
+    // A window of local files holds no chat share to copy.
+    const ChatMsgPtr msg = currentMessage();
+    if (!msg)
+        return;
+    auto *picker = new CloudFolderSelectWidget(CloudFolderSelectWidget::CloudDiskFolder, this, 0);
+    auto *dialog = new OrvCustomNormalDialog(1, this, Qt::WindowFlags(), nullptr, false);
+    dialog->setTitleText(textById("ID_CloudDisk_My"));
+    dialog->setCenterWidget(picker, true);
+    connect(picker, &CloudFolderSelectBaseWidget::signalOk, dialog, &QDialog::accept);
+    connect(picker, &CloudFolderSelectBaseWidget::signalCancel, dialog, &QDialog::reject);
+    const int result = dialog->exec();
+    // The picker's page is a whole web view: nothing of it is kept.
+    dialog->deleteLater();
+    if (result == QDialog::Rejected)
+        return;
+    const qint64 folderId = picker->folderId();
+    delete picker;
+
+    const qint64 ts = OrvEngine::CoreEngine::instance()->getServerTime();
+    s_lastSaveToCloudTimeStamp = ts;
+    const quint64 request = ++s_lastSaveToCloudRequest;
+    const QVariantMap params {
+        { QStringLiteral("UID"), OrvEngine::CoreEngine::instance()->getUid() },
+        { QStringLiteral("shareId"),
+          msg->decodeFromContent(QStringLiteral("shareId"), quint64(0)).toULongLong() },
+        { QStringLiteral("shareUid"),
+          msg->decodeFromContent(QStringLiteral("shareUid"), quint64(0)).toULongLong() },
+        { QStringLiteral("folderId"), folderId },
+        { QStringLiteral("messageType"), 0 },
+        { QStringLiteral("timeStamp"), QString::number(ts) },
+    };
+    HttpClient::filterOutArrayAndLongStringCalcSignKey(params, nullptr);
+    const QPointer<ChatImagePreview> guard(this);
+    OrvHttpManager::noSetHeaderCommonPost(
+            params,
+            [guard, ts, request](ResponsePodPtr reply) {
+                if (!guard || ts != s_lastSaveToCloudTimeStamp
+                    || request != s_lastSaveToCloudRequest)
+                    return;
+                guard->onSavedSharedFile(reply);
+            },
+            QStringLiteral("/cloudspace/api/user/saveSharedFile"),
+            QSharedPointer<CommonPostParamPod>::create(0, QPointer<QObject>(this), false, false),
+            {});
+}
+
+void ChatImagePreview::onSavedSharedFile(const ResponsePodPtr &reply)
+{
+    const int errorNo = reply->pareseErrorNo();
+    if (!reply->isOk() || errorNo != 1) {
+        qCInfo(lcImageView) << "/cloudspace/api/user/saveSharedFile : error" << errorNo;
+        return;
+    }
+    SimpleMessagePopup::popupSimpleMessage(textById("ID_SaveSuccessfully"), this, 0);
+    const QJsonValue fileId = reply->getDataJsonObject().value(QStringLiteral("fileId"));
+    m_savedToCloud = true;
+    m_savedCloudFileId = fileId.isString() ? fileId.toString().toULongLong()
+                                           : fileId.toVariant().toULongLong();
+    addRecentOpen();
+    m_savedToCloud = false;
+}
+
+void ChatImagePreview::addRecentOpen()
+{
+    const quint64 fileId = m_fileId;
+    // Without a context: the client's cloud-disk views are refreshed even
+    // when this window is gone before the reply.
+    OrvHttpManager::requestAddRecntOpen(
+            !m_savedToCloud, m_savedToCloud ? m_savedCloudFileId : m_shareId, 1, 1, false, 0, 0, 0,
+            [fileId](ResponsePodPtr reply) { logRecentOpen(reply, fileId); },
+            QSharedPointer<CommonPostParamPod>::create(0, QPointer<QObject>(), false, false), 0);
+}
+
+void ChatImagePreview::editBtnSlot()
+{
+    const QVariantMap fields { { QStringLiteral("entrance_page"),
+                                 QStringLiteral("聊天图片预览页面") },
+                               { QStringLiteral("is_from_classroom"), false } };
+    OrvTrack::instance()->track(QStringLiteral("StartEditingPictures"), fields);
+    qCInfo(lcImageView).noquote() << "edit" << imagePath();
+    const QPointer<ImageEditor> editor = ImageEditor::instance();
+    editor->setEntrancePage(fields.value(QStringLiteral("entrance_page")).toString());
+    editor->showImage(QString(), m_pixmap, true, this);
+}

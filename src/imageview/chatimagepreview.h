@@ -5,6 +5,7 @@
 #include "gestures/gesturebase.h"
 
 #include "chatmsg.h"
+#include "responsepod.h"
 
 #include <QList>
 #include <QPair>
@@ -131,6 +132,8 @@ private:
     QPixmap getNextPixmap() const;
     QPixmap switchPictureOf(QPixmap pixmap) const;
     void showMenu(const QPoint &pos);
+    void saveImageTo(const QString &fileName);
+    void onSavedSharedFile(const ResponsePodPtr &reply);
     void prepareQRCode();
     void onScalePanned(QWidget *target, QPointF delta);
     void onScaleUpdated(QWidget *target, qreal horizontalFactor, qreal verticalFactor);

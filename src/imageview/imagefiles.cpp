@@ -2,12 +2,19 @@
 
 #include "imageview/imageviewlogging_p.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 
 namespace ImageFiles {
+
+void tagUntaggedAsSRgb(QImage &image)
+{
+    if (image.colorSpace().primaries() == QColorSpace::Primaries::Custom)
+        image.setColorSpace(QColorSpace::SRgb);
+}
 
 bool replaceWithCopy(const QString &source, const QString &target)
 {
@@ -43,9 +50,13 @@ bool replaceWithCopy(const QString &source, const QString &target)
 
 bool replaceWithImage(const QImage &image, const QString &target, int quality)
 {
-    const QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
+    QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
+    // The proposed name has no suffix; a name the user left so still gets
+    // a picture.
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        format = "png";
     QSaveFile out(target);
-    if (image.isNull() || format.isEmpty() || !out.open(QIODevice::WriteOnly)) {
+    if (image.isNull() || !out.open(QIODevice::WriteOnly)) {
         qCWarning(lcImageView).noquote()
                 << "cannot write the picture to" << target << out.errorString();
         return false;

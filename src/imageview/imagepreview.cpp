@@ -6,27 +6,51 @@
 #include "imageview/previewwindow_p.h"
 #include "imageview/qrcodescan_p.h"
 
+#include "clouddisk/cloudfolderselectwidget.h"
+#include "editor/imageeditor.h"
+#include "imageview/imagefiles_p.h"
+#include "share/sharetochattool.h"
+
 #include "chatinclassengine.h"
 #include "coreengine.h"
+#include "cosuploadpathprefixpod.h"
+#include "filedownloader.h"
 #include "filetransferstatus.h"
 #include "framelessmanager.h"
+#include "model.h"
 #include "orgfileauthinfo.h"
+#include "orvcustomnormaldialog.h"
 #include "orvgesture.h"
+#include "orvhttpmanager.h"
+#include "orvhttpresponseparser.h"
+#include "orvnetworkresult.h"
+#include "orvnetworkutil.h"
+#include "orvsettings.h"
+#include "orvtrack.h"
+#include "orvutilsdownload.h"
+#include "orvutilsfiles.h"
 #include "orvutilsimage.h"
 #include "orvutilsmessagebox.h"
 #include "orvutilsui.h"
+#include "orvutilsurl.h"
+#include "savetoclouddiskwidget.h"
 #include "showscalewidget.h"
+#include "simplemessagepopup.h"
 #include "waitingspinnerwidget.h"
 #include "webproxyerror.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -35,6 +59,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,6 +81,12 @@ const char kDownloadStyle[]
           "image:url(:/SharingWidget/images/SharingWidget/download_hover.svg)}QPushButton#"
           "m_downloadBtn:pressed{image:url(:/SharingWidget/images/SharingWidget/"
           "download_pressed.svg)}";
+
+const char kOpenStyle[]
+        = "QPushButton#m_downloadBtn{image:url(:/SharingWidget/images/SharingWidget/open.svg); "
+          "background:transparent; border:none;}QPushButton#m_downloadBtn:hover{image:url(:/"
+          "SharingWidget/images/SharingWidget/open_hover.svg)}QPushButton#m_downloadBtn:pressed{"
+          "image:url(:/SharingWidget/images/SharingWidget/open_pressed.svg)}";
 
 QString contentFileId(const OrvEngine::ChatInClassMessage &msg)
 {
@@ -693,8 +724,7 @@ void ImagePreview::showCachedOriginal()
         return;
     }
     m_btnViewOriginalImage->hide();
-    m_pixmapWatcher->setFuture(QtConcurrent::run(
-            [path] { return OrvUtils::loadFromPath(path, ImagePreview::m_MaxImageSize); }));
+    decodeOriginal(m_fileId, path);
 }
 
 QPixmap ImagePreview::thumbnailOf(const QString &fileId) const
@@ -1385,26 +1415,206 @@ void ImagePreview::showMenu(const QPoint &pos)
         withheld |= ImagePreviewMenu::SaveToCloudEntry;
     if (!mayEdit())
         withheld |= ImagePreviewMenu::EditEntry;
+    // A mask is no picture to save, edit or share.
+    if (!m_operable) {
+        withheld |= ImagePreviewMenu::SaveAsEntry | ImagePreviewMenu::SaveToCloudEntry
+                | ImagePreviewMenu::EditEntry;
+        if (m_menuType == ImagePreviewMenu::CANVAS_LOCAL
+            || m_menuType == ImagePreviewMenu::CHAT_IMAGE)
+            withheld |= ImagePreviewMenu::TransmitEntry;
+    }
     m_imageMenu->setWithheldEntries(withheld);
     m_imageMenu->ShowMenuByPixmap(m_pixmap, mapToGlobal(pos), m_menuType, m_fileId, m_shareUid,
                                   m_menuType == ImagePreviewMenu::CLOUD_FILE ? m_filePath
                                                                              : QString());
 }
 
-void ImagePreview::onViewOriginalImage() { }
+// Original images ------------------------------------------------------
 
-void ImagePreview::onSave() { }
-
-void ImagePreview::onSaveImage(QString fileName)
+void ImagePreview::onViewOriginalImage()
 {
-    Q_UNUSED(fileName)
+    startLoading(QString());
+    const QSharedPointer<CommonPostParamPod> pod
+            = QSharedPointer<CommonPostParamPod>::create(0, QPointer<QObject>(this), false, false);
+    if (m_fileSource == 6 && m_subFileSource == 6) {
+        OrvHttpManager::requestDownloadSharedFileUrl(
+                m_fileId, m_ownerUid,
+                [this](ResponsePodPtr reply) {
+                    OrvHttpResponseParser::parseRequestDownloadSharedFileUrl(
+                            reply,
+                            [this](const QString &url, int networkError, int errorNo,
+                                   const QString &) {
+                                if (networkError == 0 && errorNo == 1) {
+                                    downloadOriginImage(url);
+                                    return;
+                                }
+                                failOriginal(
+                                        WebProxyError::convertGeneralError(networkError, errorNo));
+                            });
+                },
+                pod);
+    } else if ((m_fileSource == 6 && m_subFileSource == 8) || m_fileSource == 8) {
+        requestOrganizationFilesPreview(quint64(m_sid), m_fileId);
+    } else if (m_fileSource == 5) {
+        requestTeacherInFilesDownload(m_fileId);
+    } else {
+        OrvHttpManager::requestSourceFilePath(
+                m_fileId, m_ownerUid, m_sourceFlag, m_sourceRefId,
+                [this](ResponsePodPtr reply) { onSourceFilePath(reply); }, pod);
+    }
 }
 
-void ImagePreview::onSaveToCloud() { }
+void ImagePreview::onSourceFilePath(const ResponsePodPtr &reply)
+{
+    const int networkError = reply->networkError;
+    int errorNo = 1;
+    QString filePath;
+    if (networkError == 0) {
+        const QJsonDocument doc = QJsonDocument::fromJson(reply->body);
+        if (doc.isObject()) {
+            const QJsonObject object = doc.object();
+            const QJsonValue info = object.value(QStringLiteral("error_info"));
+            if (info.isObject() && info.toObject().contains(QStringLiteral("errno")))
+                errorNo = info.toObject().value(QStringLiteral("errno")).toInt();
+            filePath = object.value(QStringLiteral("data"))
+                               .toObject()
+                               .value(QStringLiteral("filePath"))
+                               .toString();
+        }
+    }
+    // Only a reply that names the file, and does not refuse, leads to a
+    // download; anything else ends the wait with a reason.
+    if (networkError == 0 && errorNo == 1 && !filePath.isEmpty()) {
+        downloadOriginImage(filePath);
+        return;
+    }
+    if (networkError == 0 && errorNo == 1)
+        failOriginal(textById("ID_TheFileEncounteredProblem"));
+    else
+        failOriginal(WebProxyError::convertGeneralError(networkError, errorNo));
+}
 
-void ImagePreview::addRecentOpen() { }
+void ImagePreview::failOriginal(const QString &text)
+{
+    qCInfo(lcImageView).noquote() << "error:" << text;
+    stopLoading();
+    ThemeMessageBox<1>::information(this, OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+                                    text, OrvMessageBox::Ok, OrvMessageBox::NoButton);
+}
 
-void ImagePreview::tempSave() { }
+void ImagePreview::runOwnRequest(const QString &path, const QVariantMap &params,
+                                 const std::function<void(const OrvNetworkResult &)> &onSuccess)
+{
+    const QString url
+            = OrvUtils::urlSplicing({ OrvEngine::CoreEngine::instance()->getApiBaseUrl(), path });
+    OrvNetworkUtil::instance()
+            .getPostByUrlEncodeTask(url, params)
+            ->run(QPointer<QObject>(this),
+                  [this, onSuccess](std::shared_ptr<OrvNetworkResult> result) {
+                      stopLoading();
+                      if (result && result->isSuccess()) {
+                          onSuccess(*result);
+                          return;
+                      }
+                      failOriginal(WebProxyError::convertGeneralError(
+                              result ? result->qtNetworkError() : -1,
+                              result ? result->getErrorNo() : -1));
+                  });
+}
+
+QString ImagePreview::currentUidText()
+{
+    return QString::number(OrvEngine::CoreEngine::instance()->getUid());
+}
+
+void ImagePreview::requestOrganizationFilesDownload(quint64 sid, QString fileIds)
+{
+    runOwnRequest(QStringLiteral("cloudspace/api/organization/download"),
+                  { { QStringLiteral("UID"), currentUidText() },
+                    { QStringLiteral("fileIds"), fileIds },
+                    { QStringLiteral("sid"), sid } },
+                  [this](const OrvNetworkResult &result) {
+                      const QJsonArray files = result.getDataJsonArray();
+                      for (const QJsonValue &file : files)
+                          downloadOriginImage(
+                                  file.toObject().value(QStringLiteral("path")).toString());
+                      qCInfo(lcImageView) << "cloudspace/api/organization/files/download: sucess ";
+                  });
+}
+
+void ImagePreview::requestOrganizationFilesPreview(quint64 sid, quint64 orgFileId)
+{
+    runOwnRequest(QStringLiteral("cloudspace/api/organization/image/preview"),
+                  { { QStringLiteral("UID"), currentUidText() },
+                    { QStringLiteral("orgFileId"), orgFileId },
+                    { QStringLiteral("sid"), sid } },
+                  [this](const OrvNetworkResult &result) {
+                      const QJsonObject data = result.getDataJsonObject();
+                      downloadOriginImage(data.value(QStringLiteral("filePath")).toString());
+                      qCInfo(lcImageView).noquote()
+                              << "cloudspace/api/organization/image/preview: sucess "
+                              << QString::fromUtf8(
+                                         QJsonDocument(data).toJson(QJsonDocument::Compact));
+                  });
+}
+
+void ImagePreview::requestTeacherInFilesDownload(quint64 fileId)
+{
+    runOwnRequest(QStringLiteral("clouddisk/api/teacherin/download"),
+                  { { QStringLiteral("UID"), currentUidText() },
+                    { QStringLiteral("fileId"), QString::number(fileId) } },
+                  [this](const OrvNetworkResult &result) {
+                      const QJsonObject data = result.getDataJsonObject();
+                      if (data.contains(QStringLiteral("filePath")))
+                          downloadOriginImage(data.value(QStringLiteral("filePath")).toString());
+                      qCInfo(lcImageView) << "clouddisk/api/teacherin/download: sucess ";
+                  });
+}
+
+void ImagePreview::downloadOriginImage(QString path)
+{
+    if (path.isEmpty()) {
+        stopLoading();
+        ThemeMessageBox<1>::warning(this, OrvUtils::getMessageBoxTitle(QMessageBox::Warning),
+                                    textById("ID_TheFileEncounteredProblem"), OrvMessageBox::Ok,
+                                    OrvMessageBox::NoButton);
+        return;
+    }
+    auto *downloader = new FileDownloader(this, QSet<QString>());
+    const QString url
+            = OrvUtils::urlSplicing({ OrvEngine::CoreEngine::instance()->getWebBaseUrl(), path });
+    downloader->setTargetUrl(QUrl(url));
+    m_filePath = url;
+    // The server names the file: only its bare name is used, and an
+    // existing file of that name stays.
+    const QString location = OrvUtils::handleSameFileName(
+            QStringLiteral("%1/%2").arg(OrvUtils::defaultSaveFilePath(), bareFileName(m_fileName)),
+            false);
+    downloader->setFileLocation(location);
+    const quint64 fileId = m_fileId;
+    connect(downloader, &FileDownloader::finished, this, [this, downloader, location, fileId] {
+        decodeOriginal(fileId, location);
+        setViewOriginalImageBtnVisible(false);
+        m_originalCache.append({ fileId, location });
+        downloader->deleteLater();
+    });
+    connect(downloader, &FileDownloader::error, this, [this, downloader](int, QString) {
+        stopLoading();
+        ThemeMessageBox<1>::warning(this, OrvUtils::getMessageBoxTitle(QMessageBox::Warning),
+                                    textById("ID_TheFileEncounteredProblem"), OrvMessageBox::Ok,
+                                    OrvMessageBox::NoButton);
+        downloader->deleteLater();
+    });
+    downloader->download(QNetworkRequest::PreferNetwork);
+}
+
+void ImagePreview::decodeOriginal(quint64 fileId, const QString &path)
+{
+    m_decodingFileId = fileId;
+    m_decodingPath = path;
+    m_pixmapWatcher->setFuture(QtConcurrent::run(
+            [path] { return OrvUtils::loadFromPath(path, ImagePreview::m_MaxImageSize); }));
+}
 
 void ImagePreview::onLoadOriginalPixmap(QPixmap pixmap)
 {
@@ -1413,13 +1623,268 @@ void ImagePreview::onLoadOriginalPixmap(QPixmap pixmap)
         m_downloadBtn->show();
         resetDownloadButton();
     }
-    loadPlainPixmap(m_pixmapWatcher->result());
+    // An original that arrives after another file was loaded belongs to
+    // that earlier file.
+    if (m_decodingFileId != m_fileId) {
+        stopLoading();
+        return;
+    }
+    const QPixmap original = m_pixmapWatcher->result();
+    if (original.isNull()) {
+        // Keep the working preview; the file is no picture, so it is not
+        // offered again from the cache.
+        stopLoading();
+        const QString path = m_decodingPath;
+        m_originalCache.erase(std::remove_if(m_originalCache.begin(), m_originalCache.end(),
+                                             [path](const QPair<quint64, QString> &entry) {
+                                                 return entry.second == path;
+                                             }),
+                              m_originalCache.end());
+        setViewOriginalImageBtnVisible(true);
+        ThemeMessageBox<1>::warning(this, OrvUtils::getMessageBoxTitle(QMessageBox::Warning),
+                                    textById("ID_TheFileEncounteredProblem"), OrvMessageBox::Ok,
+                                    OrvMessageBox::NoButton);
+        return;
+    }
+    loadPlainPixmap(original);
     stopLoading();
 }
 
-void ImagePreview::shareBtnSlot() { }
+void ImagePreview::downloadProgress(QString uuid, int progress)
+{
+    if (uuid != m_uuid || progress < 1)
+        return;
+    m_progressBar->setValue(progress);
+    if (progress == 100)
+        qCInfo(lcImageView).noquote() << "ImagePreview downloadProgress done" << uuid;
+}
 
-void ImagePreview::editBtnSlot() { }
+void ImagePreview::downloadStatus(QString uuid, FileTransferState::TransferState state)
+{
+    if (uuid != m_uuid || state != FileTransferState::Completed)
+        return;
+    qCInfo(lcImageView).noquote() << "ImagePreview downloadStatus done" << uuid << int(state);
+    m_downloadBtn->setStyleSheet(QString::fromLatin1(kOpenStyle));
+    m_progressBar->hide();
+    m_dropdownBtn->show();
+    m_downloaded = true;
+}
+
+// Actions ----------------------------------------------------------------
+
+QVariantMap ImagePreview::cloudFileFields() const
+{
+    return { { QStringLiteral("file_name"), m_fileName } };
+}
+
+void ImagePreview::shareBtnSlot()
+{
+    // A mask stands for a picture that is not there yet; the cloud file
+    // itself (types 1 and 7) is shared by the client.
+    const bool sharesPicture = m_menuType == ImagePreviewMenu::CANVAS_LOCAL
+            || m_menuType == ImagePreviewMenu::CHAT_IMAGE;
+    if ((sharesPicture && !m_operable) || !mayShare())
+        return;
+    switch (m_menuType) {
+    case ImagePreviewMenu::CLOUD_FILE: {
+        QVariantMap fields = cloudFileFields();
+        fields.insert(QStringLiteral("input_device_type"), inputDeviceType());
+        trackCloudFileOperation(QStringLiteral("转发"), fields,
+                                "CloudFileOperation Image Share:", m_fileName, m_fileId);
+        Q_EMIT signalShareFile();
+        return;
+    }
+    case ImagePreviewMenu::CANVAS_LOCAL: {
+        const QString path = QStringLiteral("%1/%2.png")
+                                     .arg(QDir::tempPath(),
+                                          QDateTime::currentDateTime().toString(
+                                                  QStringLiteral("yyyyMMddhhmmsszzz")));
+        m_pixmap.save(path);
+        ShareToChatTool::instance()->shareLocalImageFile(path, this);
+        return;
+    }
+    case ImagePreviewMenu::CHAT_IMAGE: {
+        const ChatInClassMessagePtr msg = currentMessage();
+        if (!msg)
+            return;
+        const QString path = ChatInClassEngine::instance()->getFilePath(
+                msg->decodeFromContent(QStringLiteral("fileId"), QString()).toString());
+        if (QFile::exists(path))
+            ShareToChatTool::instance()->shareLocalImageFile(path, this);
+        return;
+    }
+    case ImagePreviewMenu::CLOUD_FILE_SHARED:
+        Q_EMIT signalShareFile();
+        return;
+    default:
+        if (m_currentIndex >= 0 && m_currentIndex < m_pathList.size())
+            ShareToChatTool::instance()->shareLocalImageFile(m_pathList.at(m_currentIndex), this);
+        return;
+    }
+}
+
+void ImagePreview::onSave()
+{
+    if (!m_operable)
+        return;
+    const QString name
+            = QStringLiteral("%1/%2_%3")
+                      .arg(OrvSettings::instance(QString())->getSaveAsFilesPath(),
+                           QStringLiteral("Veltra"),
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    auto *dialog = new QFileDialog(this, textById("ID_SaveImageAs"), name,
+                                   textById("ID_ImageFiles_JpgPngJpegBmp"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // open() ties the dialog's fileSelected to the slot and returns at once.
+    dialog->open(this, SLOT(onSaveImage(QString)));
+
+    QVariantMap fields = cloudFileFields();
+    fields.insert(QStringLiteral("input_device_type"), inputDeviceType());
+    fields.insert(QStringLiteral("is_from_classroom"), m_loadType == 2);
+    fields.insert(QStringLiteral("channel_source"), QStringLiteral("我的云盘"));
+    trackCloudFileOperation(QStringLiteral("编辑保存"), fields,
+                            "CloudFileOperation Image EditSave:", m_fileName, m_fileId);
+}
+
+void ImagePreview::onSaveImage(QString fileName)
+{
+    // Written once the dialog has closed; dropped with the window.
+    QObject later;
+    connect(
+            &later, &QObject::destroyed, this, [this, fileName] { saveImageTo(fileName); },
+            Qt::QueuedConnection);
+}
+
+void ImagePreview::saveImageTo(const QString &fileName)
+{
+    QString errorText;
+    if (!OrvUtils::folderIsWriteable(fileName, errorText)) {
+        ThemeMessageBox<0>::information(this,
+                                        OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+                                        errorText, OrvMessageBox::Ok, OrvMessageBox::NoButton);
+        return;
+    }
+    OrvSettings::instance(QString())->setSaveAsFilesPath(fileName);
+    bool saved = false;
+    if (m_pathList.isEmpty()) {
+        QImage image = m_pixmap.toImage();
+        ImageFiles::tagUntaggedAsSRgb(image);
+        saved = ImageFiles::replaceWithImage(image, fileName);
+    } else if (m_currentIndex >= 0 && m_currentIndex < m_pathList.size()) {
+        saved = ImageFiles::replaceWithCopy(m_pathList.at(m_currentIndex), fileName);
+    }
+    if (!saved) {
+        ThemeMessageBox<0>::information(
+                this, OrvUtils::getMessageBoxTitle(QMessageBox::Information),
+                textById("ID_SaveImage_Failed"), OrvMessageBox::Ok, OrvMessageBox::NoButton);
+    }
+}
+
+void ImagePreview::onSaveToCloud()
+{
+    if (!m_operable || !maySaveToCloud())
+        return;
+    auto *picker = new CloudFolderSelectWidget(CloudFolderSelectWidget::CloudDiskFolder, this, 0);
+    OrvCustomNormalDialog dialog(1, this, Qt::WindowFlags(), nullptr, false);
+    dialog.setTitleText(textById("ID_CloudDisk_My"));
+    dialog.setCenterWidget(picker, true);
+    connect(picker, &CloudFolderSelectBaseWidget::signalOk, &dialog, &QDialog::accept);
+    connect(picker, &CloudFolderSelectBaseWidget::signalCancel, &dialog, &QDialog::reject);
+    if (dialog.exec() == QDialog::Rejected)
+        return;
+    trackCloudFileOperation(QStringLiteral("保存至云盘"), cloudFileFields(),
+                            "CloudFileOperation Image SaveToCloud:", m_fileName, m_fileId);
+    const qint64 folderId = picker->folderId();
+    delete picker;
+
+    tempSave();
+    auto *upload = new SaveToCloudDiskWidget(this);
+    m_saveToCloudWidget = upload;
+    upload->setFromData(m_fromType != 0, m_fileId);
+    connect(upload, &SaveToCloudDiskWidget::saveToCloudDiskSucess, this,
+            [this, upload](quint64 fileId, QString) {
+                SimpleMessagePopup::popupSimpleMessage(textById("ID_SaveSuccessfully"), this, 0);
+                upload->deleteLater();
+                if (m_sourceFlag || m_fromType == 4 || m_fileSource == 3)
+                    return;
+                m_savedToCloud = true;
+                m_savedCloudFileId = fileId;
+                addRecentOpen();
+                m_savedToCloud = false;
+            });
+    upload->addUploadItem(m_tempSavePath, quint64(folderId),
+                          QSharedPointer<CosUploadPathPrefixPod>::create(
+                                  QString::fromLatin1(kCloudUploadPrefix), 6, false, QString(),
+                                  QString(), QString()),
+                          true);
+}
+
+void ImagePreview::tempSave()
+{
+    m_tempSavePath = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+            + QLatin1Char('/') + bareFileName(m_fileName);
+    QFile::remove(m_tempSavePath);
+    QImage image = m_pixmap.toImage();
+    ImageFiles::tagUntaggedAsSRgb(image);
+    image.save(m_tempSavePath);
+}
+
+void ImagePreview::addRecentOpen()
+{
+    const quint64 fileId = m_fileId;
+    // Without a context: the client's cloud-disk views are refreshed even
+    // when this window is gone before the reply.
+    OrvHttpManager::requestAddRecntOpen(
+            false, m_savedToCloud ? m_savedCloudFileId : m_fileId,
+            m_savedToCloud ? 1 : m_fileSource, m_savedToCloud ? 1 : m_subFileSource, m_sourceFlag,
+            m_recentOpenArg1, m_sid, m_recentOpenArg3,
+            [fileId](ResponsePodPtr reply) { logRecentOpen(reply, fileId); },
+            QSharedPointer<CommonPostParamPod>::create(0, QPointer<QObject>(), false, false), 0);
+}
+
+void ImagePreview::editBtnSlot()
+{
+    if (!m_operable || !mayEdit())
+        return;
+    QVariantMap fields;
+    static const QMap<int, QString> pages {
+        { ImagePreviewMenu::CHAT_IMAGE, QStringLiteral("聊天图片预览页面") },
+        { ImagePreviewMenu::CLOUD_FILE, QStringLiteral("云盘图片预览页面") },
+        { ImagePreviewMenu::NOTE_IMAGE, QStringLiteral("笔记图片预览页面") },
+        { ImagePreviewMenu::SCHEDULE_IMAGE, QStringLiteral("CurriculumSchedule") },
+    };
+    if (pages.contains(m_menuType))
+        fields.insert(QStringLiteral("entrance_page"), pages.value(m_menuType));
+    if (m_normalWindow) {
+        fields.insert(QStringLiteral("is_from_classroom"), false);
+    } else {
+        fields.insert(QStringLiteral("is_from_classroom"), true);
+        if (const QPointer<Model> model = Model::getInstance()) {
+            QVariantMap classroom;
+            model->getCommonTrackParams(classroom);
+            const QList<QPair<QString, QString>> keys {
+                { QStringLiteral("school_id"), QStringLiteral("school_id") },
+                { QStringLiteral("class_id"), QStringLiteral("lesson_id") },
+                { QStringLiteral("class_role"), QStringLiteral("user_type") },
+            };
+            for (const auto &key : keys) {
+                const QVariant value = classroom.value(key.second);
+                if (value.isValid() && !value.toString().isEmpty())
+                    fields.insert(key.first, value);
+            }
+        }
+    }
+    OrvTrack *track = OrvTrack::instance();
+    track->track(QStringLiteral("StartEditingPictures"), fields);
+    if (m_menuType == ImagePreviewMenu::NOTE_IMAGE) {
+        fields.insert(QStringLiteral("button_name"), QStringLiteral("编辑图片"));
+        track->track(QStringLiteral("NotesToUse"), fields);
+    }
+    const QPointer<ImageEditor> editor = ImageEditor::instance();
+    editor->setEntrancePage(fields.value(QStringLiteral("entrance_page")).toString());
+    editor->showImage(m_fileName, m_pixmap, m_normalWindow, m_normalWindow ? this : parentWidget());
+}
 
 void ImagePreview::downloadBtnSlot() { }
 
@@ -1429,21 +1894,4 @@ void ImagePreview::onMenuOpenFile() { }
 
 void ImagePreview::onMenuOpenFolder() { }
 
-void ImagePreview::downloadProgress(QString uuid, int progress)
-{
-    Q_UNUSED(uuid)
-    Q_UNUSED(progress)
-}
-
-void ImagePreview::downloadStatus(QString uuid, FileTransferState::TransferState state)
-{
-    Q_UNUSED(uuid)
-    Q_UNUSED(state)
-}
-
 void ImagePreview::onPrint() { }
-
-void ImagePreview::downloadOriginImage(QString path)
-{
-    Q_UNUSED(path)
-}

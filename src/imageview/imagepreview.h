@@ -6,6 +6,7 @@
 
 #include "chatinclassmessage.h"
 #include "filetransferstate.h"
+#include "responsepod.h"
 
 #include <QFutureWatcher>
 #include <QList>
@@ -15,6 +16,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class OrvNetworkResult;
 class QGraphicsPixmapItem;
 class QGraphicsView;
 class QLabel;
@@ -23,6 +27,7 @@ class QPushButton;
 class QSpacerItem;
 class QTextEdit;
 class QTimer;
+class SaveToCloudDiskWidget;
 class ShowScaleWidget;
 class WaitingSpinnerWidget;
 
@@ -137,6 +142,12 @@ private Q_SLOTS:
     void downloadOriginImage(QString path);
 
 protected:
+    // Where an organisation's files, or a teacher-in file, lie on the
+    // file server. The first is not called by the window itself.
+    void requestOrganizationFilesDownload(quint64 sid, QString fileIds);
+    void requestOrganizationFilesPreview(quint64 sid, quint64 orgFileId);
+    void requestTeacherInFilesDownload(quint64 fileId);
+
     void paintEvent(QPaintEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -184,6 +195,14 @@ private:
     void prepareQRCode();
     void onScalePanned(QWidget *target, QPointF delta);
     void onScaleUpdated(QWidget *target, qreal horizontalFactor, qreal verticalFactor);
+    void onSourceFilePath(const ResponsePodPtr &reply);
+    void failOriginal(const QString &text);
+    void runOwnRequest(const QString &path, const QVariantMap &params,
+                       const std::function<void(const OrvNetworkResult &)> &onSuccess);
+    static QString currentUidText();
+    void decodeOriginal(quint64 fileId, const QString &path);
+    void saveImageTo(const QString &fileName);
+    QVariantMap cloudFileFields() const;
     bool isOrganizationFile() const;
     bool mayShare() const;
     bool maySaveToCloud() const;
@@ -249,6 +268,8 @@ private:
     QTimer *m_loadingTimer = nullptr;
     QLabel *m_titleLabel = nullptr;
     int m_lastCmd = 0;
+    QString m_tempSavePath;
+    SaveToCloudDiskWidget *m_saveToCloudWidget = nullptr;
     ImagePreviewMenu::PARENT_TYPE m_menuType = ImagePreviewMenu::CLOUD_FILE;
     quint64 m_shareUid = 0;
     bool m_firstLayout = true;
@@ -266,4 +287,7 @@ private:
     // Wheel steps gathered until they make one zoom step; each window
     // counts its own.
     int m_wheelDelta = 0;
+    // The original being decoded, and the file it belongs to.
+    quint64 m_decodingFileId = 0;
+    QString m_decodingPath;
 };

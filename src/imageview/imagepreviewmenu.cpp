@@ -15,7 +15,6 @@
 #include "orvutilsmessagebox.h"
 
 #include <QClipboard>
-#include <QColorSpace>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
@@ -30,15 +29,6 @@ bool isCanvas(ImagePreviewMenu::PARENT_TYPE type)
 {
     return type == ImagePreviewMenu::CANVAS || type == ImagePreviewMenu::CANVAS_DELETABLE
             || type == ImagePreviewMenu::CANVAS_LOCAL;
-}
-
-// Pictures without a colour space of their own are taken as sRGB, which is
-// what the receiving programs would assume anyway; tagging them keeps a
-// pasted picture's colours from being reinterpreted.
-void tagUntaggedAsSRgb(QImage &image)
-{
-    if (image.colorSpace().primaries() == QColorSpace::Primaries::Custom)
-        image.setColorSpace(QColorSpace::SRgb);
 }
 
 // The desktop's handler gets only web links: a code can carry any scheme
@@ -163,11 +153,11 @@ void ImagePreviewMenu::onMenuActionCopy()
         QFile::remove(temp);
         // A byte copy: the pasted file is the original, whatever its format.
         QFile::copy(m_imagePath, temp);
-        tagUntaggedAsSRgb(image);
+        ImageFiles::tagUntaggedAsSRgb(image);
     } else {
         QFile::remove(temp);
         image = m_pixmap.toImage();
-        tagUntaggedAsSRgb(image);
+        ImageFiles::tagUntaggedAsSRgb(image);
         image.save(temp, nullptr, 100);
     }
 

@@ -1,8 +1,16 @@
 #include "imageview/previewwindow_p.h"
 
+#include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
+#include "imageview/imageviewlogging_p.h"
+
+#include "coreengine.h"
+#include "orvtouch.h"
+#include "orvtrack.h"
+#include "responsepod.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QImage>
@@ -243,6 +251,52 @@ void showPagingButtonsFor(const QPoint &pos, const QRect &viewRect, QPushButton 
     const int quarter = viewRect.width() / 4;
     previous->setVisible(viewRect.adjusted(0, 0, -3 * quarter, 0).contains(pos));
     next->setVisible(viewRect.adjusted(3 * quarter, 0, 0, 0).contains(pos));
+}
+
+const char kCloudUploadPrefix[] = "00";
+
+QString bareFileName(const QString &serverName)
+{
+    QString name = serverName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = QFileInfo(name).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return textById("ID_Untitledimage") + QStringLiteral(".jpg");
+    return name;
+}
+
+void logRecentOpen(const QSharedPointer<ResponsePod> &reply, quint64 fileId)
+{
+    if (reply && reply->isOk() && reply->pareseErrorNo() == 1) {
+        qCInfo(lcImageView) << "/api/user/addRecentOpen : sucess referenceID" << fileId;
+    } else {
+        qCInfo(lcImageView).noquote()
+                << "/api/user/addRecentOpen : error" << (reply ? reply->pareseErrorNo() : -1)
+                << "referenceID" << fileId << (reply ? reply->errorString : QString());
+    }
+    Q_EMIT ImSignalObject::instance()->signalRefreshCloudDisk();
+}
+
+QString inputDeviceType()
+{
+    return OrvTouch::instance()->deviceType() == 2 ? QStringLiteral("触屏")
+                                                   : QStringLiteral("鼠标");
+}
+
+void trackCloudFileOperation(const QString &operation, QVariantMap fields, const char *logLine,
+                             const QString &fileName, quint64 fileId)
+{
+    const QString nickname = OrvEngine::CoreEngine::instance()->getNickname();
+    fields.insert(QStringLiteral("operation_type"), operation);
+    fields.insert(QStringLiteral("file_type"), QStringLiteral("图片"));
+    fields.insert(QStringLiteral("file_id"), fileId);
+    fields.insert(QStringLiteral("user_nickname"), nickname);
+    fields.insert(QStringLiteral("operation_entrance"), QStringLiteral("文件预览"));
+    OrvTrack *track = OrvTrack::instance();
+    track->setCloudFileOpParams(fields);
+    track->track(QStringLiteral("CloudFileOperation"), fields);
+    if (logLine)
+        qCInfo(lcImageView).noquote() << logLine << fileName << fileId << nickname;
 }
 
 } // namespace PreviewWindow

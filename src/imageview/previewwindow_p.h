@@ -4,10 +4,13 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QSharedPointer>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 
+struct ResponsePod;
 class QGraphicsView;
 class QPushButton;
 class QTextEdit;
@@ -74,6 +77,23 @@ void repolish(QWidget *widget);
 QPushButton *barButton(QWidget *parent, const QSize &size, const char *objectName,
                        const char *tooltipId = nullptr, bool noFocus = true);
 QString readStyleSheet(const QString &resource);
+
+// The name under which a file named by the server is written here: its
+// last path piece only, and "Untitled image.jpg" for a name that leaves
+// nothing (empty, "." or "..").
+QString bareFileName(const QString &serverName);
+// The path-prefix text of every upload of a picture into the cloud disk.
+extern const char kCloudUploadPrefix[];
+// Sends a "CloudFileOperation" usage event: the fields every such event of
+// the preview windows carries, with fields added; logLine, when given, is
+// written after it with the file's name and id and the user's nickname.
+void trackCloudFileOperation(const QString &operation, QVariantMap fields, const char *logLine,
+                             const QString &fileName, quint64 fileId);
+// Logs the reply of a recent-open record of fileId and asks the client to
+// refresh its cloud-disk views, whatever the reply says.
+void logRecentOpen(const QSharedPointer<ResponsePod> &reply, quint64 fileId);
+// "触屏" or "鼠标", as the usage events name the pointing device.
+QString inputDeviceType();
 
 // Two fingers moved the window by delta, or spread it by the factors:
 // the new geometry, kept inside bounds.

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 namespace {
 
@@ -39,6 +39,23 @@ QString QrCodeScan::keyOf(const QPixmap &pixmap)
     return QStringLiteral("pixmap:%1").arg(pixmap.cacheKey());
 }
 
+void QrCodeScan::Answer::set(QString value)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        text = std::move(value);
+        done = true;
+    }
+    ready.notify_all();
+}
+
+QString QrCodeScan::Answer::wait()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    ready.wait(lock, [this] { return done; });
+    return text;
+}
+
 QrCodeScan::Entry *QrCodeScan::find(const QString &key)
 {
     for (Entry &entry : m_entries) {
@@ -48,19 +65,22 @@ QrCodeScan::Entry *QrCodeScan::find(const QString &key)
     return nullptr;
 }
 
-QFuture<QString> &QrCodeScan::keep(const QString &key, QFuture<QString> future)
+std::shared_ptr<QrCodeScan::Answer> QrCodeScan::keep(const QString &key)
 {
-    m_entries.push_back({ key, std::move(future) });
+    auto answer = std::make_shared<Answer>();
+    m_entries.push_back({ key, answer });
     if (m_entries.size() > kKeptAnswers)
         m_entries.pop_front();
-    return m_entries.back().result;
+    return answer;
 }
 
 void QrCodeScan::launch(const QString &key, Search search)
 {
     if (key.isEmpty() || find(key))
         return;
-    keep(key, QtConcurrent::run(std::move(search)));
+    std::shared_ptr<Answer> answer = keep(key);
+    QThreadPool::globalInstance()->start(
+            [answer, search = std::move(search)] { answer->set(search()); });
 }
 
 QString QrCodeScan::answer(const QString &key, const Search &search)
@@ -68,12 +88,10 @@ QString QrCodeScan::answer(const QString &key, const Search &search)
     if (key.isEmpty())
         return {};
     if (Entry *entry = find(key))
-        return entry->result.result();
-    QFutureInterface<QString> done;
-    done.reportStarted();
-    done.reportResult(search());
-    done.reportFinished();
-    return keep(key, done.future()).result();
+        return entry->answer->wait();
+    std::shared_ptr<Answer> answer = keep(key);
+    answer->set(search());
+    return answer->wait();
 }
 
 void QrCodeScan::prepare(const QString &imagePath)

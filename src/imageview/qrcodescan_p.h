@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QFuture>
 #include <QPixmap>
 #include <QString>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 // Finds the QR code of the pictures the image views show, once per
 // picture. Searching a large photo at full size takes long, so a view
@@ -30,12 +32,23 @@ public:
     void clear() { m_entries.clear(); }
 
 private:
+    // One search's answer, handed from the pool's thread under a lock of
+    // our own (the thread sanitizer sees through it, unlike Qt's futures).
+    struct Answer
+    {
+        std::mutex mutex;
+        std::condition_variable ready;
+        bool done = false;
+        QString text;
+
+        void set(QString value);
+        QString wait();
+    };
     struct Entry
     {
         QString key;
-        QFuture<QString> result;
+        std::shared_ptr<Answer> answer;
     };
-
     using Search = std::function<QString()>;
 
     static QString keyOf(const QString &imagePath);
@@ -43,7 +56,7 @@ private:
     Entry *find(const QString &key);
     void launch(const QString &key, Search search);
     QString answer(const QString &key, const Search &search);
-    QFuture<QString> &keep(const QString &key, QFuture<QString> future);
+    std::shared_ptr<Answer> keep(const QString &key);
 
     std::deque<Entry> m_entries;
 };

@@ -2,16 +2,38 @@
 
 #include "orvutilsqrcode.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSpacerItem>
+#include <QWheelEvent>
 
 using namespace OrvEngine;
 
 QString ImagePreviewProbe::titleText(const ImagePreview &w)
 {
     return w.m_titleLabel->text();
+}
+
+QString ImagePreviewProbe::uuid(const ImagePreview &w)
+{
+    return w.m_uuid;
+}
+
+bool ImagePreviewProbe::downloaded(const ImagePreview &w)
+{
+    return w.m_downloaded;
+}
+
+QTimer *ImagePreviewProbe::loadingTimer(const ImagePreview &w)
+{
+    return w.m_loadingTimer;
+}
+
+QList<QPair<quint64, QString>> ImagePreviewProbe::originals(const ImagePreview &w)
+{
+    return w.m_originalCache;
 }
 
 int ImagePreviewProbe::printSpacerWidth(const ImagePreview &w)
@@ -46,6 +68,40 @@ QImage pictureWithCode(const QSize &size, const QString &text, const QPoint &off
 QPushButton *button(QWidget *window, const char *objectName)
 {
     return window->findChild<QPushButton *>(QString::fromLatin1(objectName));
+}
+
+void wheel(QWidget *area, int angleDelta, Qt::MouseEventSource source)
+{
+    const QPointF pos(area->width() / 2.0, area->height() / 2.0);
+    QWheelEvent event(pos, area->mapToGlobal(pos.toPoint()), QPoint(), QPoint(0, angleDelta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false, source);
+    QCoreApplication::sendEvent(area, &event);
+}
+
+WhenShown::WhenShown(const char *className, std::function<void(QWidget *)> then)
+    : m_className(className)
+    , m_then(std::move(then))
+{
+    qApp->installEventFilter(this);
+}
+
+WhenShown::~WhenShown()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool WhenShown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched->inherits(m_className.constData())
+        && watched->isWidgetType()) {
+        ++m_count;
+        const QPointer<QWidget> widget(static_cast<QWidget *>(watched));
+        QTimer::singleShot(0, widget, [this, widget] {
+            if (widget)
+                m_then(widget);
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool shown(QWidget *widget)

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
 
 // Reads the state of a preview window that its widgets do not show.
 class ImagePreviewProbe
@@ -78,7 +81,21 @@ public:
     {
         return w.m_titleBar;
     }
+    template<typename W>
+    static int wheelDelta(const W &w)
+    {
+        return w.m_wheelDelta;
+    }
+    template<typename W>
+    static QString tempSavePath(const W &w)
+    {
+        return w.m_tempSavePath;
+    }
     static QString titleText(const ImagePreview &w);
+    static QString uuid(const ImagePreview &w);
+    static bool downloaded(const ImagePreview &w);
+    static QTimer *loadingTimer(const ImagePreview &w);
+    static QList<QPair<quint64, QString>> originals(const ImagePreview &w);
     static int printSpacerWidth(const ImagePreview &w);
 };
 
@@ -90,6 +107,26 @@ QImage picture(const QSize &size, const QColor &color = QColor(70, 130, 180));
 // A picture holding a QR code of text at offset.
 QImage pictureWithCode(const QSize &size, const QString &text, const QPoint &offset);
 QPushButton *button(QWidget *window, const char *objectName);
+// Sends a wheel event to the image area of a window: a real wheel or, with
+// the system's source, a touchpad.
+void wheel(QWidget *area, int angleDelta,
+           Qt::MouseEventSource source = Qt::MouseEventNotSynthesized);
+// Runs then on each widget of the named class that is shown while it lives,
+// once its own event loop runs (a dialog's exec), so that code which
+// opens it modally goes on.
+class WhenShown : public QObject
+{
+public:
+    WhenShown(const char *className, std::function<void(QWidget *)> then);
+    ~WhenShown() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    int count() const { return m_count; }
+
+private:
+    QByteArray m_className;
+    std::function<void(QWidget *)> m_then;
+    int m_count = 0;
+};
 // Visible as the window would show it (its own flag, not its parents').
 bool shown(QWidget *widget);
 

@@ -74,9 +74,8 @@ private Q_SLOTS:
 
         QTest::newRow("plain") << false << false << false << "save edit minimize original";
         QTest::newRow("no save and edit") << false << true << false << "minimize original";
-        QTest::newRow("cloud file")
-                << true << true << true
-                << "share download print save edit cloud original separator";
+        QTest::newRow("cloud file") << true << true << true
+                                    << "share download print save edit cloud original separator";
     }
 
     void barsByConstructorFlags()

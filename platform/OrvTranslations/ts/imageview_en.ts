@@ -95,5 +95,25 @@
         <source>Untitled image</source>
         <translation>Untitled image</translation>
     </message>
+    <message id="ID_SaveImageAs">
+        <source>Save image as</source>
+        <translation>Save image as</translation>
+    </message>
+    <message id="ID_ImageFiles_JpgPngJpegBmp">
+        <source>Images (*.jpg *.png *.jpeg *.bmp)</source>
+        <translation>Images (*.jpg *.png *.jpeg *.bmp)</translation>
+    </message>
+    <message id="ID_CloudDisk_My">
+        <source>My cloud disk</source>
+        <translation>My cloud disk</translation>
+    </message>
+    <message id="ID_SaveSuccessfully">
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message id="ID_TheFileEncounteredProblem">
+        <source>Something is wrong with this file. Try again later.</source>
+        <translation>Something is wrong with this file. Try again later.</translation>
+    </message>
 </context>
 </TS>

@@ -3,8 +3,11 @@
 #include "filedownloader.h"
 #include "localhttpserver.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <atomic>
 
 // The downloader that the image windows and the print worker use: into a
 // file or into memory, one outcome per download, and an existing file
@@ -135,20 +138,38 @@ private Q_SLOTS:
     void worksInAThreadOfItsOwn()
     {
         m_server.setReply(QStringLiteral("/t"), plain("text/plain", "threaded"));
-        QThread thread;
+        // The downloader lives and dies in the thread, as in the print
+        // worker; only the thread's start and end cross over.
+        struct DownloadThread : QThread
+        {
+            QUrl url;
+            std::atomic<int> outcome { 0 };
+            QByteArray data;
+
+            void run() override
+            {
+                FileDownloader downloader;
+                downloader.setTargetUrl(url);
+                QEventLoop loop;
+                connect(&downloader, &FileDownloader::finished, &loop, [&] {
+                    data = downloader.downloadedData();
+                    outcome = 1;
+                    loop.quit();
+                });
+                connect(&downloader, &FileDownloader::error, &loop, [&] {
+                    outcome = 2;
+                    loop.quit();
+                });
+                downloader.download();
+                loop.exec();
+            }
+        } thread;
+        thread.url = at(QStringLiteral("/t"));
         thread.start();
-        auto *downloader = new FileDownloader;
-        downloader->moveToThread(&thread);
-        connect(&thread, &QThread::finished, downloader, &QObject::deleteLater);
-        QSignalSpy finished(downloader, &FileDownloader::finished);
-        const QUrl url = at(QStringLiteral("/t"));
-        QMetaObject::invokeMethod(downloader, [downloader, url] {
-            downloader->setTargetUrl(url);
-            downloader->download();
-        });
-        QVERIFY(finished.wait());
-        thread.quit();
-        thread.wait();
+        QTRY_VERIFY(thread.outcome != 0);
+        QVERIFY(thread.wait(5000));
+        QCOMPARE(thread.outcome.load(), 1);
+        QCOMPARE(thread.data, QByteArray("threaded"));
     }
 };
 
