@@ -144,14 +144,6 @@ public:
     // in the data.
     static void requestShareCloudFileInIM(const QString &fileId, const ResponseCallback &callback,
                                           const QSharedPointer<CommonPostParamPod> &pod = {});
-    // Records the file as recently opened by the user: whether it is the
-    // user's own file, its id, its source and sub-source, the source flag,
-    // and three values the recent list keeps (kind, school, place).
-    static void requestAddRecntOpen(bool ownFile, quint64 fileId, int fileSource, int subFileSource,
-                                    bool sourceFlag, int kind, int schoolId, int place,
-                                    const ResponseCallback &callback,
-                                    const QSharedPointer<CommonPostParamPod> &pod = {},
-                                    quint64 referenceId = 0);
 
     // Lives on the GUI thread; use it from there only.
     static QNetworkAccessManager *networkManager();

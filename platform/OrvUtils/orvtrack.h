@@ -54,6 +54,18 @@ public:
     void setShareCardForwardPage(const QString &page) { m_shareCardForwardPage = page; }
     void clearShareCardForwardPage();
 
+    // The image editor's tool choices: the next one is marked automatic
+    // (the editor chose it, not the user); clearing forgets the editor's
+    // tool state when it closes.
+    void setAutoSelectTool(bool automatic) { m_autoSelectTool = automatic; }
+    bool autoSelectTool() const { return m_autoSelectTool; }
+    void clearImgEditorTool()
+    {
+        m_autoSelectTool = false;
+        ++m_imgEditorToolClears;
+    }
+    int imgEditorToolClears() const { return m_imgEditorToolClears; }
+
 Q_SIGNALS:
     void tracked(const QString &eventName, const QVariantMap &fields);
 
@@ -67,5 +79,8 @@ private:
     unsigned int m_shareClassCount = 0;
     unsigned int m_shareFriendCount = 0;
     QString m_shareCardForwardPage;
+
+    bool m_autoSelectTool = false;
+    int m_imgEditorToolClears = 0;
     QVariantMap m_cloudFileOpParams;
 };

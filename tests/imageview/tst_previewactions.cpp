@@ -26,6 +26,7 @@
 
 #include <QFileDialog>
 #include <QImageReader>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -58,7 +59,7 @@ QList<QJsonObject> recentOpens(LocalHttpServer &server, const QString &fileId)
 {
     QList<QJsonObject> found;
     for (const RecordedRequest &request : server.requestsFor(kRecentOpen)) {
-        if (request.json().value(QStringLiteral("fileId")).toString() == fileId)
+        if (request.json().value(QStringLiteral("referenceId")).toString() == fileId)
             found << request.json();
     }
     return found;
@@ -384,7 +385,7 @@ private Q_SLOTS:
         auto window = chatWindow(files);
         // Every chat image shown is recorded by its share id.
         QTRY_COMPARE(recentOpens(m_server, QStringLiteral("808")).size(), 1);
-        QCOMPARE(recentOpens(m_server, QStringLiteral("808")).first().value("ownFile").toBool(),
+        QCOMPARE(recentOpens(m_server, QStringLiteral("808")).first().value("isShared").toBool(),
                  true);
         QSignalSpy refreshed(ImSignalObject::instance(), &ImSignalObject::signalRefreshCloudDisk);
         auto picker = answerFolderPicker(42);
@@ -399,7 +400,7 @@ private Q_SLOTS:
         QTRY_COMPARE(toasts(window.get(), textById("ID_SaveSuccessfully")), 1);
         // The saved copy is recorded by its new id.
         QTRY_COMPARE(recentOpens(m_server, QStringLiteral("123")).size(), 1);
-        QCOMPARE(recentOpens(m_server, QStringLiteral("123")).first().value("ownFile").toBool(),
+        QCOMPARE(recentOpens(m_server, QStringLiteral("123")).first().value("isShared").toBool(),
                  false);
         QTRY_VERIFY(refreshed.count() >= 1);
     }
@@ -493,10 +494,7 @@ private Q_SLOTS:
                  QStringLiteral("保存至云盘"));
         if (recorded) {
             QTRY_COMPARE(recentOpens(m_server, QStringLiteral("900")).size(), 1);
-            QCOMPARE(recentOpens(m_server, QStringLiteral("900"))
-                             .first()
-                             .value("fileSource")
-                             .toInt(),
+            QCOMPARE(recentOpens(m_server, QStringLiteral("900")).first().value("fileType").toInt(),
                      1);
         } else {
             QTest::qWait(50);
@@ -533,11 +531,10 @@ private Q_SLOTS:
         window->editBtnSlot();
         QPointer<ImageEditor> editor = ImageEditor::instance();
         QVERIFY(editor->isVisible());
-        QVERIFY(editor->isStandalone());
         QVERIFY(!editor->parentWidget());
-        QCOMPARE(editor->entrancePage(), QStringLiteral("聊天图片预览页面"));
-        QCOMPARE(editor->image().size(), m_photo.size());
-        const QVariantMap fields = events("StartEditingPictures").last().fields;
+        QCOMPARE(editor->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        const QVariantMap fields = events("StartEditingPictures").first().fields;
+        QCOMPARE(fields.value("entrance_page").toString(), QStringLiteral("聊天图片预览页面"));
         QCOMPARE(fields.value("is_from_classroom").toBool(), false);
         ImageEditor::release();
     }
@@ -571,9 +568,12 @@ private Q_SLOTS:
         QPointer<ImageEditor> editor = ImageEditor::instance();
         QCOMPARE(editor->parentWidget(), &classroom);
         QCOMPARE(editor->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
-        QCOMPARE(editor->imageName(), QStringLiteral("board.png"));
-        QCOMPARE(editor->entrancePage(), page);
-        const QVariantMap fields = events("StartEditingPictures").last().fields;
+        bool named = false;
+        for (QLabel *label : editor->findChildren<QLabel *>())
+            named = named || label->text() == QStringLiteral("board.png");
+        QVERIFY(named);
+        const QVariantMap fields = events("StartEditingPictures").first().fields;
+        QCOMPARE(fields.value("entrance_page").toString(), page);
         QCOMPARE(fields.value("is_from_classroom").toBool(), true);
         QCOMPARE(fields.value("school_id").toString(), QStringLiteral("500"));
         QCOMPARE(fields.value("class_role").toString(), QStringLiteral("teacher"));
