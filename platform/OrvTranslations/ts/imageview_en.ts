@@ -96,12 +96,12 @@
         <translation>Untitled image</translation>
     </message>
     <message id="ID_SaveImageAs">
-        <source>Save image as</source>
-        <translation>Save image as</translation>
+        <source>Save picture as</source>
+        <translation>Save picture as</translation>
     </message>
     <message id="ID_ImageFiles_JpgPngJpegBmp">
-        <source>Images (*.jpg *.png *.jpeg *.bmp)</source>
-        <translation>Images (*.jpg *.png *.jpeg *.bmp)</translation>
+        <source>Pictures (*.jpg *.png *.jpeg *.bmp)</source>
+        <translation>Pictures (*.jpg *.png *.jpeg *.bmp)</translation>
     </message>
     <message id="ID_CloudDisk_My">
         <source>My cloud disk</source>
