@@ -274,10 +274,21 @@ void tst_CloudDiskWebView::storageNotices()
     QVERIFY(view);
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^signalWebDataChanged"));
     emit OrvEngine::CoreEngine::instance()->signalWebDataChanged("not json");
-    emit OrvEngine::CoreEngine::instance()->signalWebDataChanged(
-            R"({"storage_info":{"used":3,"sid":"x"}})");
-    QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::evaluate(view.get(), "window.notices").toStringList(),
-                              QStringList { R"({"sid":"42","used":3})" }, 10000);
+    // The page subscribes to the window's notices through the channel,
+    // which takes a while after its objects are there: the notice is sent
+    // until one arrives.
+    const auto notices = [&view] {
+        return WebPageTest::evaluate(view.get(), "window.notices").toStringList();
+    };
+    QVERIFY(QTest::qWaitFor(
+            [&] {
+                emit OrvEngine::CoreEngine::instance()->signalWebDataChanged(
+                        R"({"storage_info":{"used":3,"sid":"x"}})");
+                return !notices().isEmpty();
+            },
+            20000));
+    for (const QString &notice : notices())
+        QCOMPARE(notice, QString(R"({"sid":"42","used":3})"));
 }
 
 void tst_CloudDiskWebView::subWidgets_data()
