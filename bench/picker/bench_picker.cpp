@@ -259,6 +259,17 @@ std::vector<std::vector<double>> qtTyping(ContactsTreeModel *model)
     return times;
 }
 
+// One keystroke until the window is painted; apart, so that a profiler can
+// collect keystrokes alone (callgrind --toggle-collect).
+Q_NEVER_INLINE double typeOnce(const Picker &picker, const QString &text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    picker.type(text);
+    settle(picker.window());
+    return ms(timer);
+}
+
 void keystrokes(ContactsTreeModel *model, Size &size)
 {
     const QStringList &texts = typedTexts();
@@ -272,14 +283,9 @@ void keystrokes(ContactsTreeModel *model, Size &size)
     std::vector<std::vector<double>> ours(size_t(texts.size()));
     {
         Picker picker(ShareToChatModel);
-        QElapsedTimer timer;
         for (int round = 0; round < Rounds; ++round) {
-            for (int i = 0; i < texts.size(); ++i) {
-                timer.start();
-                picker.type(texts[i]);
-                settle(picker.window());
-                ours[size_t(i)].push_back(ms(timer));
-            }
+            for (int i = 0; i < texts.size(); ++i)
+                ours[size_t(i)].push_back(typeOnce(picker, texts[i]));
         }
     }
     const std::vector<std::vector<double>> qt = qtTyping(model);
