@@ -2,7 +2,10 @@
 
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -64,7 +67,33 @@ void OrvTreeView::reset()
 
 void OrvTreeView::expandEverything()
 {
-    QTreeView::expandAll();
+    // QTreeView::expandAll lays every row out at once and keeps a
+    // persistent index for each of them, leaves included, only to drop
+    // them all at the next reset. Marking just the rows that have children
+    // while a layout is pending gives the same rows, laid out once.
+    QAbstractItemModel *rows = model();
+    if (!rows) {
+        m_allExpanded = true;
+        return;
+    }
+    scheduleDelayedItemsLayout();
+    {
+        // expandAll announces nothing row by row either.
+        const QSignalBlocker blocker(this);
+        std::vector<QModelIndex> pending { rootIndex() };
+        while (!pending.empty()) {
+            const QModelIndex parent = pending.back();
+            pending.pop_back();
+            for (int row = 0, count = rows->rowCount(parent); row < count; ++row) {
+                const QModelIndex index = rows->index(row, 0, parent);
+                if (!rows->hasChildren(index))
+                    continue;
+                expand(index);
+                pending.push_back(index);
+            }
+        }
+    }
+    viewport()->update();
     m_allExpanded = true;
 }
 
