@@ -120,12 +120,14 @@ void ContactsSortFilterModel::onSourceReset()
     // The rows may be about to be freed (or were just rebuilt): no entry
     // may outlive them. The rows shown are tested again, and record their
     // matches anew.
-    m_matchCache.clear();
     m_pass->leafCounts.clear();
     if (!answersOutliveReset()) {
+        m_matchCache.clear();
         forgetAnswers();
         return;
     }
+    // The rows stay, and so do the matches of the rows whose answers are
+    // kept: they are not tested again.
     // The tree resets after every check to repaint: then only the latest
     // chats may have changed under the answers kept.
     const int rows = m_treeModel->rowCount();
@@ -186,9 +188,14 @@ void ContactsSortFilterModel::onSourceDataChanged(const QModelIndex &topLeft,
         forgetAnswers();
         return;
     }
-    // A group's answer does not change with its own data, only with the
-    // rows below it: bring the groups above the changed rows up to date
-    // before the base class asks them again.
+    // The changed rows are tested again; a group's answer does not change
+    // with its own data, only with the rows below it: bring the groups
+    // above the changed rows up to date before the base class asks them
+    // again.
+    if (!m_pass->leaves.isEmpty()) {
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+            m_pass->leaves.forget(m_treeModel->index(row, 0, topLeft.parent()).internalPointer());
+    }
     if (!m_pass->groups.isEmpty())
         updateGroupAnswer(topLeft.parent(), topLeft.row(), bottomRight.row());
 }
@@ -427,6 +434,11 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
         if (const ContactsFilterDetail::GroupAnswer *known = m_pass->groups.find(item))
             return known->accepted;
     }
+    const bool rememberedLeaf = item && !remembered && item->type() != Item::RecentChatItem;
+    if (rememberedLeaf) {
+        if (const bool *known = m_pass->leaves.find(item))
+            return *known;
+    }
 
     ContactsFilterDetail::GroupAnswer answer;
     answer.accepted = acceptRow(sourceRow, sourceParent);
@@ -454,6 +466,8 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
     }
     if (remembered)
         m_pass->groups.insert(item, answer);
+    else if (rememberedLeaf)
+        m_pass->leaves.insert(item, answer.accepted);
     return answer.accepted;
 }
 

@@ -215,6 +215,12 @@ struct PassCache
 {
     // filterAcceptsRow by group item.
     ItemTable<GroupAnswer> groups;
+    // filterAcceptsRow by row without children: the base class asks again
+    // for every row it maps after the groups above it were answered, and
+    // every ancestor's answer asks on its own. Recent chats are not kept:
+    // their answer follows the latest-chat marks, which change as the
+    // group is scanned.
+    ItemTable<bool> leaves;
     // The tree's structure revision the answers were worked out for.
     quint64 revision = 0;
     // The kinds of row below each group (one bit per kind), which only the
@@ -232,6 +238,7 @@ struct PassCache
     void forgetAnswers()
     {
         groups.clear();
+        leaves.clear();
         recentChats = nullptr;
         recentChatsKnown = false;
         latestChats = -1;
