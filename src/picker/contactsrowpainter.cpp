@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyleOptionViewItem>
 #include <QSvgRenderer>
 
@@ -46,19 +47,40 @@ qreal ratioOf(const QPainter *painter)
     return device ? device->devicePixelRatioF() : 1.0;
 }
 
+// Shaping a picture costs more than the rest of a row, and most rows show
+// one of a few pictures: each picture is shaped once per size and pixel
+// ratio. A replaced avatar is another pixmap, with a key of its own.
+enum class Shape { Disc, RoundedRect };
+
+QPixmap shapedAvatar(const QPixmap &picture, const QSize &size, qreal ratio, Shape shape)
+{
+    const QString key = QStringLiteral("orv-avatar:%1:%2x%3:%4:%5")
+                                .arg(picture.cacheKey())
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(ratio)
+                                .arg(int(shape));
+    QPixmap shaped;
+    if (QPixmapCache::find(key, &shaped))
+        return shaped;
+    shaped = shape == Shape::Disc ? ImageOp::magicAvatarSvg(picture, size, ratio)
+                                  : ImageOp::roundedRectCoursePixmap(picture, QSizeF(size), ratio);
+    QPixmapCache::insert(key, shaped);
+    return shaped;
+}
+
 void drawUserAvatar(QPainter *painter, const QRect &rect, quint64 uid)
 {
-    const QPixmap avatar = ImageOp::magicAvatarSvg(AvatarManager::instance().getUserAvatar(uid),
-                                                   rect.size(), ratioOf(painter));
-    painter->drawPixmap(rect, avatar);
+    painter->drawPixmap(rect,
+                        shapedAvatar(AvatarManager::instance().getUserAvatar(uid), rect.size(),
+                                     ratioOf(painter), Shape::Disc));
 }
 
 void drawClusterAvatar(QPainter *painter, const QRect &rect, const ClusterID &id)
 {
-    const QPixmap avatar = ImageOp::roundedRectCoursePixmap(
-            AvatarManager::instance().getClusterAvatar(id, false), QSizeF(rect.size()),
-            ratioOf(painter));
-    painter->drawPixmap(rect, avatar);
+    painter->drawPixmap(rect,
+                        shapedAvatar(AvatarManager::instance().getClusterAvatar(id, false),
+                                     rect.size(), ratioOf(painter), Shape::RoundedRect));
 }
 
 // The friend's avatar; false when the engine does not know the person.
@@ -137,8 +159,35 @@ void drawSeparator(QPainter *painter, int left, int right, int y)
 void drawSvg(QPainter *painter, const QString &path, const QRectF &rect)
 {
     QSvgRenderer *svg = renderer(path);
-    if (svg->isValid())
+    if (!svg->isValid())
+        return;
+    // Rendered once per size and pixel ratio, then copied: rendering the
+    // image again for every row of every paint costs more than the rest of
+    // the row. Only where the copy lands on whole pixels as the rendering
+    // would.
+    const QRect aligned = rect.toAlignedRect();
+    if (QRectF(aligned) != rect || painter->transform().type() > QTransform::TxTranslate) {
         svg->render(painter, rect);
+        return;
+    }
+    const qreal ratio = ratioOf(painter);
+    const QString key = QStringLiteral("orv-svg:%1:%2x%3:%4")
+                                .arg(path)
+                                .arg(aligned.width())
+                                .arg(aligned.height())
+                                .arg(ratio);
+    QPixmap image;
+    if (!QPixmapCache::find(key, &image)) {
+        image = QPixmap(QSize(std::max(1, qRound(aligned.width() * ratio)),
+                              std::max(1, qRound(aligned.height() * ratio))));
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(ratio);
+        QPainter onto(&image);
+        svg->render(&onto, QRectF(0, 0, aligned.width(), aligned.height()));
+        onto.end();
+        QPixmapCache::insert(key, image);
+    }
+    painter->drawPixmap(aligned, image);
 }
 
 void drawContactAvatar(QPainter *painter, const QRect &rect, int type, const ClusterID &id)
