@@ -490,20 +490,25 @@ std::function<void()> addCluster(quint64 id)
     };
 }
 
+// One change from the engines until the window is painted; apart, as
+// typeOnce.
+Q_NEVER_INLINE double changeOnce(QWidget *window, const std::function<void()> &change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    settle(window);
+    return ms(timer);
+}
+
 void liveUpdates(ContactsTreeModel *model, Size &size)
 {
     quint64 nextCluster = 9000000001ULL;
     const auto timeEach
             = [&](QWidget *window, const std::function<std::function<void()>()> &make, int rounds) {
                   std::vector<double> times;
-                  QElapsedTimer timer;
-                  for (int round = 0; round < rounds; ++round) {
-                      const std::function<void()> change = make();
-                      timer.start();
-                      change();
-                      settle(window);
-                      times.push_back(ms(timer));
-                  }
+                  for (int round = 0; round < rounds; ++round)
+                      times.push_back(changeOnce(window, make()));
                   return median(times);
               };
     int renames = 0;
