@@ -271,8 +271,15 @@ ContactsTreeItem *ContactsSortFilterModel::sourceItem(int sourceRow,
 {
     if (!m_treeModel)
         return nullptr;
-    const QModelIndex index = m_treeModel->index(sourceRow, 0, sourceParent);
-    return index.isValid() ? static_cast<Item *>(index.internalPointer()) : nullptr;
+    // The row's item straight from its parent's: a refilter asks for every
+    // row of the tree, and an index for each costs more than the answer.
+    const AbstractTreeItem *parent = !sourceParent.isValid() ? m_treeModel->root()
+            : sourceParent.model() == m_treeModel
+            ? static_cast<const AbstractTreeItem *>(sourceParent.internalPointer())
+            : nullptr;
+    if (!parent || sourceRow < 0 || sourceRow >= parent->childCount())
+        return nullptr;
+    return static_cast<Item *>(parent->child(sourceRow));
 }
 
 QVariant ContactsSortFilterModel::data(const QModelIndex &index, int role) const
@@ -422,13 +429,10 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
     QAbstractItemModel *source = sourceModel();
     if (!source)
         return false;
-    const QModelIndex index = source->index(sourceRow, 0, sourceParent);
-    const Item *item = m_treeModel ? static_cast<const Item *>(index.internalPointer()) : nullptr;
+    const Item *item = sourceItem(sourceRow, sourceParent);
     // Every ancestor's test walks a group's rows again, and so does the
-    // base class once the ancestor is shown: one answer per group and pass
-    // keeps a refilter linear in the rows of the tree. A row without
-    // children is tested again instead, which costs less than remembering
-    // every row of a large tree.
+    // base class once the ancestor is shown: one answer per row and pass
+    // keeps a refilter linear in the rows of the tree.
     const bool remembered = item && item->childCount() > 0;
     if (remembered) {
         if (const ContactsFilterDetail::GroupAnswer *known = m_pass->groups.find(item))
@@ -454,6 +458,7 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
             answer.accepted = false;
         } else {
             answer.fromChildren = true;
+            const QModelIndex index = source->index(sourceRow, 0, sourceParent);
             const int rows = source->rowCount(index);
             for (int row = 0; row < rows; ++row) {
                 if (filterAcceptsRow(row, index)) {

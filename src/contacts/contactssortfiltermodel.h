@@ -213,6 +213,10 @@ private:
                   const std::function<void(ContactsTreeItem *)> &visit) const;
     void walkLeaves(const QModelIndex &index,
                     const std::function<void(const ContactsTreeItem *)> &visit) const;
+    bool walksFollowTree() const;
+    // walkRows (or walkLeaves) from a row of the tree that this proxy shows.
+    void walkTree(const QModelIndex &source, bool leavesOnly,
+                  const std::function<void(ContactsTreeItem *)> &visit) const;
 
     bool testFriendFilterByUid(quint64 uid, QString &positionString, bool aliasUsed) const;
     bool testCourseFilterByClusterID(quint64 clusterId, QString &positionString) const;

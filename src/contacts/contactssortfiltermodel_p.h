@@ -64,25 +64,39 @@ public:
     void rebuild(const OrvSearchNode<Record> *root);
 
     // Friend records by the friend's uid.
-    Range friends(quint64 uid) const { return find(m_friends, uid); }
+    Range friends(quint64 uid) const { return m_friends.find(uid); }
     // Class records by the class they belong to.
-    Range clusters(quint64 clusterId) const { return find(m_clusters, clusterId); }
+    Range clusters(quint64 clusterId) const { return m_clusters.find(clusterId); }
     // Class-member records by the member's uid and friend records by the
     // friend's uid, interleaved as the search listed them.
-    Range members(quint64 uid) const { return find(m_members, uid); }
+    Range members(quint64 uid) const { return m_members.find(uid); }
     // Staff records by the employee's uid.
-    Range employees(quint64 uid) const { return find(m_employees, uid); }
+    Range employees(quint64 uid) const { return m_employees.find(uid); }
 
 private:
     // Sorted by key, records of one key in search order: one block per
     // kind, however many keys a search finds.
-    using Entries = std::vector<Range::Entry>;
-    static Range find(const Entries &entries, quint64 key);
+    struct Block
+    {
+        std::vector<Range::Entry> entries;
+        // One bit per hash of the keys present. Most rows of a large tree
+        // have no record, and a clear bit says so without the search.
+        std::vector<quint64> keyBits;
 
-    Entries m_friends;
-    Entries m_clusters;
-    Entries m_members;
-    Entries m_employees;
+        void clear();
+        void seal();
+        Range find(quint64 key) const;
+        static size_t bitOf(quint64 key)
+        {
+            return size_t((key * 0x9E3779B97F4A7C15ULL) >> (64 - KeyBitsLog2));
+        }
+        static constexpr int KeyBitsLog2 = 16;
+    };
+
+    Block m_friends;
+    Block m_clusters;
+    Block m_members;
+    Block m_employees;
 };
 
 // A value per tree item. A refilter of a large tree asks a few hundred

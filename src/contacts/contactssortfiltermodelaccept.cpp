@@ -19,8 +19,29 @@ using Item = ContactsTreeItem;
 
 namespace ContactsFilterDetail {
 
-SearchRecordIndex::Range SearchRecordIndex::find(const Entries &entries, quint64 key)
+void SearchRecordIndex::Block::clear()
 {
+    entries.clear();
+    keyBits.assign(size_t(1) << (KeyBitsLog2 - 6), 0);
+}
+
+void SearchRecordIndex::Block::seal()
+{
+    // Stable: the records of one key keep the search's order.
+    std::stable_sort(
+            entries.begin(), entries.end(),
+            [](const Range::Entry &a, const Range::Entry &b) { return a.first < b.first; });
+    for (const Range::Entry &entry : entries) {
+        const size_t bit = bitOf(entry.first);
+        keyBits[bit >> 6] |= quint64(1) << (bit & 63);
+    }
+}
+
+SearchRecordIndex::Range SearchRecordIndex::Block::find(quint64 key) const
+{
+    const size_t bit = bitOf(key);
+    if (keyBits.empty() || !(keyBits[bit >> 6] & (quint64(1) << (bit & 63))))
+        return Range(nullptr, nullptr);
     const auto range = std::equal_range(
             entries.begin(), entries.end(), Range::Entry(key, nullptr),
             [](const Range::Entry &a, const Range::Entry &b) { return a.first < b.first; });
@@ -30,8 +51,8 @@ SearchRecordIndex::Range SearchRecordIndex::find(const Entries &entries, quint64
 
 void SearchRecordIndex::rebuild(const OrvSearchNode<Record> *root)
 {
-    for (Entries *entries : { &m_friends, &m_clusters, &m_members, &m_employees })
-        entries->clear();
+    for (Block *block : { &m_friends, &m_clusters, &m_members, &m_employees })
+        block->clear();
     if (root) {
         const QList<OrvSearchNode<Record> *> nodes = root->getChilds();
         for (const OrvSearchNode<Record> *node : nodes) {
@@ -39,30 +60,26 @@ void SearchRecordIndex::rebuild(const OrvSearchNode<Record> *root)
             switch (record.getCurrentNodeType()) {
             case OrvSearchInfoData::FriendNode: {
                 const quint64 uid = record.getKeyValue().toULongLong();
-                m_friends.emplace_back(uid, &record);
-                m_members.emplace_back(uid, &record);
+                m_friends.entries.emplace_back(uid, &record);
+                m_members.entries.emplace_back(uid, &record);
                 break;
             }
             case OrvSearchInfoData::ClusterNode:
-                m_clusters.emplace_back(record.getSrcClusterID(), &record);
+                m_clusters.entries.emplace_back(record.getSrcClusterID(), &record);
                 // A class's own record holds a plain id and so files under 0.
-                m_members.emplace_back(
+                m_members.entries.emplace_back(
                         record.getKeyValue().value<OrvEngine::ClusterMemberKey>().uid, &record);
                 break;
             case OrvSearchInfoData::EmployeeNode:
-                m_employees.emplace_back(record.getSrcEmployeeUid(), &record);
+                m_employees.entries.emplace_back(record.getSrcEmployeeUid(), &record);
                 break;
             default:
                 break;
             }
         }
     }
-    // Stable: the records of one key keep the search's order.
-    for (Entries *entries : { &m_friends, &m_clusters, &m_members, &m_employees }) {
-        std::stable_sort(
-                entries->begin(), entries->end(),
-                [](const Range::Entry &a, const Range::Entry &b) { return a.first < b.first; });
-    }
+    for (Block *block : { &m_friends, &m_clusters, &m_members, &m_employees })
+        block->seal();
 }
 
 } // namespace ContactsFilterDetail

@@ -296,9 +296,47 @@ void ContactsSortFilterModel::enumParentEnableState(const QModelIndex &index, in
         ++disabledCount;
 }
 
+bool ContactsSortFilterModel::walksFollowTree() const
+{
+    // Unsorted, this proxy's rows are the tree's rows it maps, in the
+    // tree's order.
+    return m_treeModel && sourceModel() == m_treeModel && sortColumn() < 0;
+}
+
+void ContactsSortFilterModel::walkTree(const QModelIndex &source, bool leavesOnly,
+                                       const std::function<void(ContactsTreeItem *)> &visit) const
+{
+    // Which rows this proxy shows comes from its own mapping, so the walk
+    // visits exactly its rows; only the way there differs. A row the tree
+    // holds no children for has none here either.
+    auto *item = static_cast<Item *>(source.internalPointer());
+    if (item && !leavesOnly)
+        visit(item);
+    bool shownBelow = false;
+    if (!item || item->childCount() > 0) {
+        for (int row = 0, rows = m_treeModel->rowCount(source); row < rows; ++row) {
+            const QModelIndex child = m_treeModel->index(row, 0, source);
+            if (!mapFromSource(child).isValid())
+                continue;
+            shownBelow = true;
+            walkTree(child, leavesOnly, visit);
+        }
+    }
+    if (leavesOnly && !shownBelow && item)
+        visit(item);
+}
+
 void ContactsSortFilterModel::walkRows(const QModelIndex &index,
                                        const std::function<void(ContactsTreeItem *)> &visit) const
 {
+    // A walk over proxy indexes maps every row to the tree and back, several
+    // times over; the tree's own rows and the proxy's mapping are cheaper.
+    if (walksFollowTree()) {
+        const QModelIndex source = mapToSource(index);
+        if (!index.isValid() || source.isValid())
+            walkTree(source, false, visit);
+        return;
+    }
     if (Item *item = itemOf(index))
         visit(item);
     for (int row = 0, rows = proxyRows(index); row < rows; ++row)
@@ -308,6 +346,12 @@ void ContactsSortFilterModel::walkRows(const QModelIndex &index,
 void ContactsSortFilterModel::walkLeaves(
         const QModelIndex &index, const std::function<void(const ContactsTreeItem *)> &visit) const
 {
+    if (walksFollowTree()) {
+        const QModelIndex source = mapToSource(index);
+        if (!index.isValid() || source.isValid())
+            walkTree(source, true, visit);
+        return;
+    }
     const int rows = proxyRows(index);
     if (rows == 0) {
         if (const Item *item = itemOf(index))
