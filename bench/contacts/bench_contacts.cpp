@@ -235,6 +235,27 @@ void checkWholeSchool(ContactsTreeModel *model)
                 median(ourCheck) / median(qtCheck), median(ourUncheck) / median(qtUncheck));
 }
 
+// Every friend's row announced changed, one after the other; apart, so
+// that a profiler can collect it (callgrind --toggle-collect), once for
+// our proxies and once for Qt's.
+void announceRows(ContactsTreeModel *model, const QModelIndex &friends, int count)
+{
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex index = model->index(row, 0, friends);
+        emit model->dataChanged(index, index, { Qt::DecorationRole });
+    }
+}
+
+Q_NEVER_INLINE void announceToOurs(ContactsTreeModel *model, const QModelIndex &friends, int count)
+{
+    announceRows(model, friends, count);
+}
+
+Q_NEVER_INLINE void announceToQt(ContactsTreeModel *model, const QModelIndex &friends, int count)
+{
+    announceRows(model, friends, count);
+}
+
 // Single rows announced changed one after the other, as when the
 // friends' avatars arrive, with a search popup and the chosen list open:
 // each change is tested alone, never the whole group again.
@@ -247,12 +268,6 @@ void rowsChangedOneByOne(ContactsTreeModel *model)
     const int count = model->rowCount(friends);
     if (count == 0)
         return;
-    const auto announceAll = [&] {
-        for (int row = 0; row < count; ++row) {
-            const QModelIndex index = model->index(row, 0, friends);
-            emit model->dataChanged(index, index, { Qt::DecorationRole });
-        }
-    };
     // One friend at the end is checked: the chosen list keeps the friends
     // group for that row alone.
     const QModelIndex last = model->index(count - 1, 0, friends);
@@ -270,7 +285,7 @@ void rowsChangedOneByOne(ContactsTreeModel *model)
             walk(&search);
             walk(&selected);
             timer.start();
-            announceAll();
+            announceToOurs(model, friends, count);
             ours.push_back(ms(timer));
         }
         {
@@ -278,7 +293,7 @@ void rowsChangedOneByOne(ContactsTreeModel *model)
             proxy->setFilterFixedString(QStringLiteral("zhan"));
             walk(proxy.get());
             timer.start();
-            announceAll();
+            announceToQt(model, friends, count);
             qt.push_back(ms(timer));
         }
     }

@@ -89,6 +89,15 @@ void ContactsSortFilterModel::setSourceModel(QAbstractItemModel *model)
     forgetAnswers();
     m_pass->leafCounts.clear();
     KRecursiveFilterProxyModel::setSourceModel(model);
+    // Maintainability note: KRecursiveFilterProxyModel re-tests every
+    // changed row and the groups above it through its private slot, which
+    // it reaches by name for every signal. A changed row whose answer stays
+    // needs neither; onSourceDataChanged invokes that slot by name only
+    // when rows come or go. Should the slot be renamed, the disconnect
+    // fails and the base class keeps doing it all.
+    m_handlesDataChanged = model && m_treeModel
+            && disconnect(model, SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)), this,
+                          SLOT(sourceDataChanged(QModelIndex, QModelIndex, QVector<int>)));
 }
 
 void ContactsSortFilterModel::connectSource(QAbstractItemModel *model)
@@ -180,36 +189,100 @@ void ContactsSortFilterModel::onSourceRowsAboutToBeRemoved(const QModelIndex &pa
 }
 
 void ContactsSortFilterModel::onSourceDataChanged(const QModelIndex &topLeft,
-                                                  const QModelIndex &bottomRight)
+                                                  const QModelIndex &bottomRight,
+                                                  const QVector<int> &roles)
 {
+    bool answersStay = false;
+    const QModelIndex parent = topLeft.parent();
     if (!m_treeModel || !topLeft.isValid() || topLeft.model() != m_treeModel
-        || topLeft.parent() != bottomRight.parent()
+        || (topLeft != bottomRight && parent != bottomRight.parent())
         || m_pass->revision != m_treeModel->structureRevision()) {
         forgetAnswers();
+    } else {
+        // The changed rows are tested again; a group's answer does not
+        // change with its own data, only with the rows below it: bring the
+        // groups above the changed rows up to date before the base class
+        // asks them again.
+        answersStay = true;
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            const Item *item = sourceItem(row, parent);
+            if (!item)
+                continue;
+            if (item->childCount() > 0) {
+                // Its answer follows the rows below it, unless it is gone.
+                answersStay = answersStay && m_pass->groups.find(item);
+                continue;
+            }
+            const bool *known = m_pass->leaves.find(item);
+            const bool before = known && *known;
+            answersStay = answersStay && known;
+            m_pass->leaves.forget(item);
+            if (answersStay && filterAcceptsRow(row, parent) != before)
+                answersStay = false;
+        }
+        answersStay = updateGroupAnswer(parent, topLeft.row(), bottomRight.row()) && answersStay;
+    }
+    if (!m_handlesDataChanged)
+        return;
+    if (answersStay) {
+        forwardDataChanged(parent, topLeft, bottomRight, roles);
         return;
     }
-    // The changed rows are tested again; a group's answer does not change
-    // with its own data, only with the rows below it: bring the groups
-    // above the changed rows up to date before the base class asks them
-    // again.
-    if (!m_pass->leaves.isEmpty()) {
-        for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-            m_pass->leaves.forget(m_treeModel->index(row, 0, topLeft.parent()).internalPointer());
-    }
-    if (!m_pass->groups.isEmpty())
-        updateGroupAnswer(topLeft.parent(), topLeft.row(), bottomRight.row());
+    // Rows come or go: the base classes work out which.
+    QMetaObject::invokeMethod(this, "sourceDataChanged", Qt::DirectConnection,
+                              Q_ARG(QModelIndex, topLeft), Q_ARG(QModelIndex, bottomRight),
+                              Q_ARG(QVector<int>, roles));
 }
 
-void ContactsSortFilterModel::updateGroupAnswer(const QModelIndex &group, int first, int last)
+void ContactsSortFilterModel::forwardDataChanged(const QModelIndex &parent,
+                                                 const QModelIndex &topLeft,
+                                                 const QModelIndex &bottomRight,
+                                                 const QVector<int> &roles)
+{
+    // What the base classes announce for rows that stay as they are: the
+    // rows shown, then the topmost group above them that acceptRow does not
+    // pass, which they ask about again.
+    QModelIndex first;
+    QModelIndex last;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex shown = mapFromSource(
+                row == topLeft.row() ? topLeft : m_treeModel->index(row, 0, parent));
+        if (!shown.isValid())
+            continue;
+        if (!first.isValid())
+            first = shown;
+        last = shown;
+    }
+    if (first.isValid())
+        emit dataChanged(first, last, roles);
+    if (!parent.isValid())
+        return;
+    const AbstractTreeItem *ascendant = m_treeModel->itemFromIndex(parent);
+    for (const AbstractTreeItem *above = ascendant->parent(); above && above != m_treeModel->root();
+         above = above->parent()) {
+        if (acceptRow(ascendant->row(),
+                      m_treeModel->indexFromItem(const_cast<AbstractTreeItem *>(above))))
+            break;
+        ascendant = above;
+    }
+    const QModelIndex shown
+            = mapFromSource(m_treeModel->indexFromItem(const_cast<AbstractTreeItem *>(ascendant)));
+    if (shown.isValid())
+        emit dataChanged(shown, shown);
+}
+
+bool ContactsSortFilterModel::updateGroupAnswer(const QModelIndex &group, int first, int last)
 {
     // The top-level rows have no group above them, and a group never asked
     // for has no rows depending on it.
     if (!group.isValid())
-        return;
+        return true;
     const void *key = group.internalPointer();
     const ContactsFilterDetail::GroupAnswer *known = m_pass->groups.find(key);
-    if (!known || !known->fromChildren)
-        return;
+    if (!known)
+        return false;
+    if (!known->fromChildren)
+        return true;
     ContactsFilterDetail::GroupAnswer answer = *known;
     const bool before = answer.accepted;
     for (int row = first; row <= last; ++row) {
@@ -233,8 +306,10 @@ void ContactsSortFilterModel::updateGroupAnswer(const QModelIndex &group, int fi
         }
     }
     m_pass->groups.insert(key, answer);
-    if (answer.accepted != before)
-        updateGroupAnswer(group.parent(), group.row(), group.row());
+    if (answer.accepted == before)
+        return true;
+    updateGroupAnswer(group.parent(), group.row(), group.row());
+    return false;
 }
 
 void ContactsSortFilterModel::onOwnReset()
@@ -451,6 +526,9 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
         const int rule = item ? groupRule(item) : -1;
         if (rule >= 0) {
             answer.accepted = rule == 1;
+        } else if (item && !remembered) {
+            // No rows below to pass for it.
+            answer.accepted = false;
         } else if (remembered && !(kindsBelow(item) & passingKinds())) {
             // Nothing below can pass, nor be kept by a group rule: a class
             // group's members in a proxy that shows none, the recent chats

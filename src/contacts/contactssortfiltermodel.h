@@ -204,6 +204,8 @@ private:
     bool enumSetCheckedItems(const QModelIndex &index, const IdSet &ids);
     bool enumSetDisableItems(const QModelIndex &index, const IdSet &ids);
     bool updateZoomItemsStatus(const QModelIndex &index, bool &enabledOut);
+    bool updateTreeItemsStatus(const QModelIndex &source, bool &enabledOut);
+    static bool leafStatus(const ContactsTreeItem *item, bool &enabledOut);
     void enumParentEnableState(const QModelIndex &index, int &disabledCount);
     bool enumPermision(const QModelIndex &index, int &count);
     void checkWithSeenSet(const QModelIndex &index, int &limit);
@@ -258,10 +260,14 @@ private:
     void onSourceReset();
     void onSourceLayoutChanging();
     void onSourceRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
-    void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                             const QVector<int> &roles);
+    void forwardDataChanged(const QModelIndex &parent, const QModelIndex &topLeft,
+                            const QModelIndex &bottomRight, const QVector<int> &roles);
     // The rows first to last under group were tested again: its answer,
-    // and those above it, follow.
-    void updateGroupAnswer(const QModelIndex &group, int first, int last);
+    // and those above it, follow. False when one of them changed or was not
+    // known.
+    bool updateGroupAnswer(const QModelIndex &group, int first, int last);
     void onOwnReset();
     // Forgets every remembered filter answer (the tree or the filter
     // changed).
@@ -291,4 +297,6 @@ private:
     std::unique_ptr<ContactsFilterDetail::PassCache> m_pass;
     QVector<QMetaObject::Connection> m_sourceConnections;
     bool m_syncBasePattern = false;
+    // Source dataChanged reaches the base classes through us.
+    bool m_handlesDataChanged = false;
 };

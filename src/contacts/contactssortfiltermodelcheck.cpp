@@ -221,49 +221,112 @@ bool ContactsSortFilterModel::enumSetDisableItems(const QModelIndex &index, cons
 
 void ContactsSortFilterModel::updateAllItemsStatus(const QModelIndex &index)
 {
+    if (walksFollowTree()) {
+        const QModelIndex source = mapToSource(index);
+        if (index.isValid() && !source.isValid())
+            return;
+        for (int row = 0, rows = m_treeModel->rowCount(source); row < rows; ++row) {
+            const QModelIndex child = m_treeModel->index(row, 0, source);
+            bool enabled = false;
+            if (mapFromSource(child).isValid())
+                updateTreeItemsStatus(child, enabled);
+        }
+        return;
+    }
     for (int row = 0, rows = proxyRows(index); row < rows; ++row) {
         bool enabled = false;
         updateZoomItemsStatus(this->index(row, 0, index), enabled);
     }
 }
 
+namespace {
+
+// A group's state from what its shown rows answered.
+struct GroupStatus
+{
+    bool all = true;
+    bool enabledDone = false;
+
+    void add(bool satisfied, bool enabled, const Item *child)
+    {
+        if (satisfied) {
+            enabledDone = enabledDone || enabled;
+            // A partly checked group holds unchecked members: the rows
+            // above it are partly checked too, not checked.
+            if (child && child->checkState() == Qt::PartiallyChecked)
+                all = false;
+        } else {
+            all = false;
+        }
+    }
+
+    bool settle(Item *group) const
+    {
+        // Disabled members count as done: a group whose enabled members are
+        // all checked, or whose members are all disabled, shows checked.
+        if (all) {
+            group->setCheckState(Qt::Checked);
+            return true;
+        }
+        if (enabledDone) {
+            group->setCheckState(Qt::PartiallyChecked);
+            return true;
+        }
+        group->setCheckState(Qt::Unchecked);
+        return false;
+    }
+};
+
+} // namespace
+
+bool ContactsSortFilterModel::updateTreeItemsStatus(const QModelIndex &source, bool &enabledOut)
+{
+    // updateZoomItemsStatus on the row this proxy shows for source.
+    auto *item = static_cast<Item *>(source.internalPointer());
+    if (!item)
+        return false;
+    GroupStatus status;
+    int shown = 0;
+    for (int row = 0, rows = item->childCount(); row < rows; ++row) {
+        const QModelIndex child = m_treeModel->index(row, 0, source);
+        if (!mapFromSource(child).isValid())
+            continue;
+        ++shown;
+        bool childEnabled = false;
+        const bool satisfied = updateTreeItemsStatus(child, childEnabled);
+        status.add(satisfied, childEnabled, static_cast<const Item *>(child.internalPointer()));
+    }
+    if (shown > 0) {
+        enabledOut = true;
+        return status.settle(item);
+    }
+    return leafStatus(item, enabledOut);
+}
+
 bool ContactsSortFilterModel::updateZoomItemsStatus(const QModelIndex &index, bool &enabledOut)
 {
+    if (walksFollowTree())
+        return updateTreeItemsStatus(mapToSource(index), enabledOut);
     Item *item = itemOf(index);
     if (!item)
         return false;
     const int rows = proxyRows(index);
     if (rows > 0) {
         enabledOut = true;
-        bool all = true;
-        bool enabledDone = false;
+        GroupStatus status;
         for (int row = 0; row < rows; ++row) {
             const QModelIndex child = this->index(row, 0, index);
             bool childEnabled = false;
-            if (updateZoomItemsStatus(child, childEnabled)) {
-                enabledDone = enabledDone || childEnabled;
-                // A partly checked group holds unchecked members: the rows
-                // above it are partly checked too, not checked.
-                const Item *childItem = itemOf(child);
-                if (childItem && childItem->checkState() == Qt::PartiallyChecked)
-                    all = false;
-            } else {
-                all = false;
-            }
+            const bool satisfied = updateZoomItemsStatus(child, childEnabled);
+            status.add(satisfied, childEnabled, itemOf(child));
         }
-        // Disabled members count as done: a group whose enabled members are
-        // all checked, or whose members are all disabled, shows checked.
-        if (all) {
-            item->setCheckState(Qt::Checked);
-            return true;
-        }
-        if (enabledDone) {
-            item->setCheckState(Qt::PartiallyChecked);
-            return true;
-        }
-        item->setCheckState(Qt::Unchecked);
-        return false;
+        return status.settle(item);
     }
+    return leafStatus(item, enabledOut);
+}
+
+bool ContactsSortFilterModel::leafStatus(const ContactsTreeItem *item, bool &enabledOut)
+{
     if (!isContact(item)) {
         enabledOut = true;
         return item->checkState() != Qt::Unchecked;
