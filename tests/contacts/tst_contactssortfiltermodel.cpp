@@ -120,6 +120,7 @@ private Q_SLOTS:
     void liveChanges_data();
     void liveChanges();
     void rowChangesOneByOne();
+    void unchangedRowsAnnounced();
     void fieldTypeToString_data();
     void fieldTypeToString();
     void unsetFilterMode();
@@ -864,6 +865,47 @@ void tst_ContactsSortFilterModel::rowChangesOneByOne()
     QCOMPARE(ContactsTreeText::dump(selected), QStringLiteral("[]"));
     agreeWithFresh(selected);
     agreeWithFresh(search);
+}
+
+void tst_ContactsSortFilterModel::unchangedRowsAnnounced()
+{
+    // A row whose answer stays (a new avatar) reaches the views as its own
+    // dataChanged and its top group's, as the base classes announce it; no
+    // row comes or goes, and a proxy made afresh agrees.
+    Proxy *search = makeProxy(Proxy::ShowFriends | Proxy::SearchFriends | Proxy::ShowSchoolEmployees
+                                      | Proxy::SearchSchoolEmployees,
+                              Proxy::NickName | Proxy::EmployeeName);
+    search->setFilterString(QStringLiteral("e"));
+    const QString before = ContactsTreeText::dump(search);
+    QSignalSpy changed(search, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(search, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(search, &QAbstractItemModel::rowsRemoved);
+    for (const char *path : { "friends/friend:Dee", "friends/friend:Ann",
+                              "school:North/dept:Maths/staff:Dan" }) {
+        const QModelIndex row = find(m_model, QLatin1String(path));
+        emit m_model->dataChanged(row, row, { Qt::DecorationRole });
+    }
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(ContactsTreeText::dump(search), before);
+    QStringList announced;
+    for (const QList<QVariant> &signal : qAsConst(changed)) {
+        const auto from = signal.at(0).value<QModelIndex>();
+        QCOMPARE(signal.at(1).value<QModelIndex>(), from);
+        announced << itemOf(from)->value().toString();
+    }
+    const Item *dee = itemOf(find(search, QStringLiteral("friends/friend:Dee")));
+    const Item *friends = itemOf(find(search, QStringLiteral("friends")));
+    const Item *north = itemOf(find(search, QStringLiteral("school:North")));
+    // Ann is not shown; her group is asked about again all the same.
+    QCOMPARE(announced,
+             QStringList({ dee->value().toString(), friends->value().toString(),
+                           friends->value().toString(), north->value().toString() }));
+
+    Proxy fresh(m_model, search->filterMode());
+    fresh.setFilterFieldType(search->filterFieldType());
+    fresh.setFilterString(search->filterString());
+    QCOMPARE(dumpStates(search), dumpStates(&fresh));
 }
 
 void tst_ContactsSortFilterModel::fieldTypeToString_data()
