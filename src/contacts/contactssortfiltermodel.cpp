@@ -126,6 +126,7 @@ void ContactsSortFilterModel::connectSource(QAbstractItemModel *model)
 
 void ContactsSortFilterModel::onSourceReset()
 {
+    ++m_pass->answersRevision;
     // The rows may be about to be freed (or were just rebuilt): no entry
     // may outlive them. The rows shown are tested again, and record their
     // matches anew.
@@ -192,6 +193,7 @@ void ContactsSortFilterModel::onSourceDataChanged(const QModelIndex &topLeft,
                                                   const QModelIndex &bottomRight,
                                                   const QVector<int> &roles)
 {
+    ++m_pass->answersRevision;
     bool answersStay = false;
     const QModelIndex parent = topLeft.parent();
     if (!m_treeModel || !topLeft.isValid() || topLeft.model() != m_treeModel
@@ -314,6 +316,7 @@ bool ContactsSortFilterModel::updateGroupAnswer(const QModelIndex &group, int fi
 
 void ContactsSortFilterModel::onOwnReset()
 {
+    ++m_pass->answersRevision;
     m_pass->leafCounts.clear();
     if (m_syncBasePattern) {
         m_syncBasePattern = false;

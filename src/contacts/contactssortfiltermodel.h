@@ -216,6 +216,9 @@ private:
     void walkLeaves(const QModelIndex &index,
                     const std::function<void(const ContactsTreeItem *)> &visit) const;
     bool walksFollowTree() const;
+    // How many leaves under index counts takes; kind tells the counts apart.
+    int keptCount(const QModelIndex &index, int kind,
+                  const std::function<bool(const ContactsTreeItem *)> &counts) const;
     // walkRows (or walkLeaves) from a row of the tree that this proxy shows.
     void walkTree(const QModelIndex &source, bool leavesOnly,
                   const std::function<void(ContactsTreeItem *)> &visit) const;

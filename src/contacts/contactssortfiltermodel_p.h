@@ -249,8 +249,24 @@ struct PassCache
     bool recentChatsKnown = false;
     int latestChats = -1;
 
+    // Counts over this proxy's rows, kept while neither its rows (answers)
+    // nor any row's state changed.
+    struct Count
+    {
+        const void *root = nullptr;
+        int kind = -1;
+        quint64 answers = 0;
+        quint64 states = 0;
+        quint64 structure = 0;
+        int value = 0;
+    };
+    Count counts[4];
+    // Grows whenever an answer is forgotten or the rows are mapped anew.
+    quint64 answersRevision = 0;
+
     void forgetAnswers()
     {
+        ++answersRevision;
         groups.clear();
         leaves.clear();
         recentChats = nullptr;

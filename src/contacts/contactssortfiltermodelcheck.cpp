@@ -3,10 +3,13 @@
 // behind them; the tree's reset afterwards repaints every view.
 
 #include "contacts/contactssortfiltermodel.h"
+#include "contacts/contactssortfiltermodel_p.h"
 #include "contacts/contactstreeitem.h"
 #include "contacts/contactstreemodel.h"
 
 #include "contactsengine.h"
+
+#include <iterator>
 
 using OrvEngine::ClusterID;
 using Item = ContactsTreeItem;
@@ -496,20 +499,48 @@ void ContactsSortFilterModel::enumCheckedWithPermission(const QModelIndex &index
     });
 }
 
+int ContactsSortFilterModel::keptCount(
+        const QModelIndex &index, int kind,
+        const std::function<bool(const ContactsTreeItem *)> &counts) const
+{
+    // The picker counts after every layout of its views, and a change of
+    // the tree lays out several: while neither the rows shown nor any
+    // row's state changed, the count stands.
+    ContactsFilterDetail::PassCache &pass = *m_pass;
+    const void *root = index.isValid() ? mapToSource(index).internalPointer() : nullptr;
+    const quint64 structure = m_treeModel ? m_treeModel->structureRevision() : 0;
+    const auto same = [&](const ContactsFilterDetail::PassCache::Count &count) {
+        return count.kind == kind && count.root == root && count.answers == pass.answersRevision
+                && count.states == Item::stateRevision() && count.structure == structure;
+    };
+    for (const ContactsFilterDetail::PassCache::Count &count : pass.counts) {
+        if (same(count))
+            return count.value;
+    }
+    int value = 0;
+    walkLeaves(index, [&](const Item *item) {
+        if (counts(item))
+            ++value;
+    });
+    // The states read here may have been set by the walk (a row mapped for
+    // the first time marks its latest chat): taken after it.
+    auto &slot = pass.counts[size_t(kind) % std::size(pass.counts)];
+    slot = { root, kind, pass.answersRevision, Item::stateRevision(), structure, value };
+    return value;
+}
+
 void ContactsSortFilterModel::enumCheckedCount(const QModelIndex &index, int &count) const
 {
-    walkLeaves(index, [&count](const Item *item) {
-        if (isContact(item) && item->checkState() == Qt::Checked)
-            ++count;
+    count += keptCount(index, 0, [](const Item *item) {
+        return isContact(item) && item->checkState() == Qt::Checked;
     });
 }
 
 void ContactsSortFilterModel::enumUnCheckedCount(const QModelIndex &index, int &count) const
 {
-    walkLeaves(index, [&count](const Item *item) {
-        if (isContact(item) && item->type() != Item::RecentChatItem && item->isEnable()
-            && item->checkState() == Qt::Unchecked)
-            ++count;
+    count += keptCount(index, 1, [](const Item *item) {
+        return isContact(item) && item->type() != Item::RecentChatItem && item->isEnable()
+                && item->checkState() == Qt::Unchecked;
     });
 }
 

@@ -11,6 +11,8 @@ int g_defaultPermission = 0;
 
 } // namespace
 
+quint64 ContactsTreeItem::s_stateRevision = 0;
+
 ContactsTreeItem::ContactsTreeItem(ItemType type, const OrvEngine::ClusterID &value,
                                    AbstractTreeItem *parent)
     : AbstractTreeItem(parent)
@@ -59,6 +61,7 @@ ContactsTreeItem &ContactsTreeItem::operator=(const ContactsTreeItem &other)
     m_uid = other.m_uid;
     m_lastMsgTime = other.m_lastMsgTime;
     m_isLatestChat = other.m_isLatestChat;
+    ++s_stateRevision;
     ContactsTreeIndex::orderChanging(this);
     return *this;
 }
@@ -131,6 +134,7 @@ void ContactsTreeItem::setIsForceDisable(bool disable)
 {
     m_isForceDisable = disable;
     m_isEnable = !disable;
+    ++s_stateRevision;
 }
 
 QList<OrvEngine::ClusterID> ContactsTreeItem::values() const

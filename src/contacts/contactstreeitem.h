@@ -64,9 +64,17 @@ public:
     // in, for every kind of row.
     void setName(const QString &name);
     Qt::CheckState checkState() const { return m_checkState; }
-    void setCheckState(Qt::CheckState state) { m_checkState = state; }
+    void setCheckState(Qt::CheckState state)
+    {
+        m_checkState = state;
+        ++s_stateRevision;
+    }
     bool isEnable() const { return m_isEnable; }
-    void setIsEnable(bool enable) { m_isEnable = enable; }
+    void setIsEnable(bool enable)
+    {
+        m_isEnable = enable;
+        ++s_stateRevision;
+    }
     bool isForceProcessPressEvent() const { return m_forceProcessPressEvent; }
     void setForceProcessPressEvent(bool force) { m_forceProcessPressEvent = force; }
     bool isForceDisable() const { return m_isForceDisable; }
@@ -79,7 +87,11 @@ public:
     int permission() const { return m_permission; }
     void setPermission(int permission) { m_permission = permission; }
     bool isReapet() const { return m_isRepeat; }
-    void setIsRepeat(bool repeat) { m_isRepeat = repeat; }
+    void setIsRepeat(bool repeat)
+    {
+        m_isRepeat = repeat;
+        ++s_stateRevision;
+    }
     quint64 uid() const { return m_uid; }
     void setUid(quint64 uid) { m_uid = uid; }
     quint32 lastMsgTime() const { return m_lastMsgTime; }
@@ -103,12 +115,17 @@ public:
     static bool compareString(const QString &a, const QString &b);
     static void setDefaultPermission(int permission);
     static int defaultPermission();
+    // Grows whenever any row's check, repeat or enabled state is set, so a
+    // count over rows can tell that none of them changed since.
+    static quint64 stateRevision() { return s_stateRevision; }
 
 private:
     // The tree's index tracks which rows may have left their place in the
     // order since their group was last sorted (m_orderChanged), so the
     // model re-sorts only those.
     friend class ContactsTreeIndex;
+
+    static quint64 s_stateRevision;
 
     ItemType m_type;
     OrvEngine::ClusterID m_value;
