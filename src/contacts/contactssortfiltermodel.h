@@ -219,6 +219,9 @@ private:
     // How many leaves under index counts takes; kind tells the counts apart.
     int keptCount(const QModelIndex &index, int kind,
                   const std::function<bool(const ContactsTreeItem *)> &counts) const;
+    // The tree rows that this proxy shows under source, in order.
+    void forEachShownChild(const QModelIndex &source,
+                           const std::function<void(const QModelIndex &)> &visit) const;
     // walkRows (or walkLeaves) from a row of the tree that this proxy shows.
     void walkTree(const QModelIndex &source, bool leavesOnly,
                   const std::function<void(ContactsTreeItem *)> &visit) const;

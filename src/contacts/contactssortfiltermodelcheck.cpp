@@ -228,12 +228,10 @@ void ContactsSortFilterModel::updateAllItemsStatus(const QModelIndex &index)
         const QModelIndex source = mapToSource(index);
         if (index.isValid() && !source.isValid())
             return;
-        for (int row = 0, rows = m_treeModel->rowCount(source); row < rows; ++row) {
-            const QModelIndex child = m_treeModel->index(row, 0, source);
+        forEachShownChild(source, [this](const QModelIndex &child) {
             bool enabled = false;
-            if (mapFromSource(child).isValid())
-                updateTreeItemsStatus(child, enabled);
-        }
+            updateTreeItemsStatus(child, enabled);
+        });
         return;
     }
     for (int row = 0, rows = proxyRows(index); row < rows; ++row) {
@@ -290,15 +288,12 @@ bool ContactsSortFilterModel::updateTreeItemsStatus(const QModelIndex &source, b
         return false;
     GroupStatus status;
     int shown = 0;
-    for (int row = 0, rows = item->childCount(); row < rows; ++row) {
-        const QModelIndex child = m_treeModel->index(row, 0, source);
-        if (!mapFromSource(child).isValid())
-            continue;
+    forEachShownChild(source, [&](const QModelIndex &child) {
         ++shown;
         bool childEnabled = false;
         const bool satisfied = updateTreeItemsStatus(child, childEnabled);
         status.add(satisfied, childEnabled, static_cast<const Item *>(child.internalPointer()));
-    }
+    });
     if (shown > 0) {
         enabledOut = true;
         return status.settle(item);
@@ -369,25 +364,45 @@ bool ContactsSortFilterModel::walksFollowTree() const
     return m_treeModel && sourceModel() == m_treeModel && sortColumn() < 0;
 }
 
+void ContactsSortFilterModel::forEachShownChild(
+        const QModelIndex &source, const std::function<void(const QModelIndex &)> &visit) const
+{
+    // Which rows this proxy shows comes from its own mapping, so a walk
+    // visits exactly its rows; only the way there differs. A row the tree
+    // holds no children for has none here either. Where most of a group's
+    // rows are shown, its tree rows are asked one by one; where few are (a
+    // search), the proxy's rows are taken instead.
+    const auto *item = static_cast<const Item *>(source.internalPointer());
+    const int rows = item ? item->childCount() : m_treeModel->rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex shownParent = item ? mapFromSource(source) : QModelIndex();
+    if (item && !shownParent.isValid())
+        return;
+    const int shown = rowCount(shownParent);
+    if (shown * 4 < rows) {
+        for (int row = 0; row < shown; ++row)
+            visit(mapToSource(index(row, 0, shownParent)));
+        return;
+    }
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = m_treeModel->index(row, 0, source);
+        if (mapFromSource(child).isValid())
+            visit(child);
+    }
+}
+
 void ContactsSortFilterModel::walkTree(const QModelIndex &source, bool leavesOnly,
                                        const std::function<void(ContactsTreeItem *)> &visit) const
 {
-    // Which rows this proxy shows comes from its own mapping, so the walk
-    // visits exactly its rows; only the way there differs. A row the tree
-    // holds no children for has none here either.
     auto *item = static_cast<Item *>(source.internalPointer());
     if (item && !leavesOnly)
         visit(item);
     bool shownBelow = false;
-    if (!item || item->childCount() > 0) {
-        for (int row = 0, rows = m_treeModel->rowCount(source); row < rows; ++row) {
-            const QModelIndex child = m_treeModel->index(row, 0, source);
-            if (!mapFromSource(child).isValid())
-                continue;
-            shownBelow = true;
-            walkTree(child, leavesOnly, visit);
-        }
-    }
+    forEachShownChild(source, [&](const QModelIndex &child) {
+        shownBelow = true;
+        walkTree(child, leavesOnly, visit);
+    });
     if (leavesOnly && !shownBelow && item)
         visit(item);
 }
