@@ -130,6 +130,18 @@ void setPixelSize(QPainter *painter, int pixelSize)
     painter->setFont(font);
 }
 
+int rowType(const QModelIndex &index)
+{
+    if (const auto *proxy = qobject_cast<const ContactsSortFilterModel *>(index.model())) {
+        const QModelIndex source = proxy->mapToSource(index);
+        if (qobject_cast<const ContactsTreeModel *>(source.model())) {
+            const auto *item = static_cast<const Item *>(source.internalPointer());
+            return item ? item->type() : 0;
+        }
+    }
+    return index.data(ContactsTreeModel::ItemTypeRole).toInt();
+}
+
 int level(const QModelIndex &index)
 {
     int ancestors = 0;

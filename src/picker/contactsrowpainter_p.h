@@ -29,6 +29,10 @@ void setPixelSize(QPainter *painter, int pixelSize);
 // The number of valid ancestors of index minus one, never below 0: a
 // top-level row and its children are at level 0.
 int level(const QModelIndex &index);
+// The row's kind (ContactsTreeModel::ItemTypeRole). Views ask every row's
+// size at every layout: a row of a proxy over the tree is read from its
+// tree item, without the variant.
+int rowType(const QModelIndex &index);
 // A size x size square with its left edge at left, vertically centred in
 // area.
 QRect square(int left, const QRect &area, int size);

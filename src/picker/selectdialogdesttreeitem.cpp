@@ -69,7 +69,7 @@ QSize SelectDialogDestTreeItem::sizeHint(const QStyleOptionViewItem &option,
 {
     const int width = option.widget ? option.widget->width() : option.rect.width();
     // Group rows take no height: the list reads as a flat column of people.
-    const bool group = Item::isZoomType(index.data(Model::ItemTypeRole).toInt());
+    const bool group = Item::isZoomType(Painter::rowType(index));
     return QSize(width, group ? -1 : 42);
 }
 

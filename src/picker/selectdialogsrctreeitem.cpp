@@ -60,7 +60,7 @@ void SelectDialogSrcTreeItem::paint(QPainter *painter, const QStyleOptionViewIte
 QSize SelectDialogSrcTreeItem::sizeHint(const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const
 {
-    const int type = index.data(Model::ItemTypeRole).toInt();
+    const int type = Painter::rowType(index);
     int height = 42;
     if (Item::isZoomType(type)) {
         switch (m_mode) {
