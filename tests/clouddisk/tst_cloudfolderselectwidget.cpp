@@ -161,8 +161,17 @@ void tst_CloudFolderSelectWidget::categories_data()
                              << true << "[12,34]";
     QTest::newRow("none") << R"({"type":"selectCategory","data":{"categoryIds":[]}})" << true
                           << "[]";
-    QTest::newRow("numbers read empty")
-            << R"({"type":"selectCategory","data":{"categoryIds":[12,34]}})" << true << "[,]";
+    QTest::newRow("numbers") << R"({"type":"selectCategory","data":{"categoryIds":[12,34]}})"
+                             << true << "[12,34]";
+    QTest::newRow("beyond 32 bits")
+            << R"({"type":"selectCategory","data":{"categoryIds":[4294967296,2.5]}})" << true
+            << "[4294967296,2.5]";
+    QTest::newRow("mixed") << R"({"type":"selectCategory","data":{"categoryIds":["7",8,"1.5"]}})"
+                           << true << "[7,8]";
+    QTest::newRow("others left out")
+            << R"({"type":"selectCategory","data":{"categoryIds":["12","a,b]","1 2","",true,)"
+               R"(null,{"id":1},[3],"-4","34"]}})"
+            << true << "[12,34]";
     QTest::newRow("no data") << R"({"type":"selectCategory"})" << true << "[]";
     QTest::newRow("other type") << R"({"type":"selectFolder","data":{"categoryIds":["1"]}})"
                                 << false << "";
@@ -191,6 +200,8 @@ void tst_CloudFolderSelectWidget::categories()
     QCOMPARE(WebPageTest::evaluate(view, "window.handled").toBool(), handled);
     QCOMPARE(oks.size(), handled ? 1 : 0);
     QCOMPARE(picker.getSelectedCategoryIds(), ids);
+    if (handled)
+        QVERIFY(!QJsonDocument::fromJson(ids.toUtf8()).isNull());
 }
 
 // Only the question-bank picker keeps categories; the task picker refuses
