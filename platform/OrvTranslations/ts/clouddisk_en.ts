@@ -11,5 +11,9 @@
         <source>Task resources</source>
         <translation>Task resources</translation>
     </message>
+    <message id="ID_SelectFiles">
+        <source>Select files</source>
+        <translation>Select files</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,45 @@
         <source>Reload</source>
         <translation>Reload</translation>
     </message>
+    <message id="ID_ImageFiles">
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message id="ID_SelectImages">
+        <source>Select images</source>
+        <translation>Select images</translation>
+    </message>
+    <message id="ID_Homework_ImageCanNotExceed25M">
+        <source>These images are larger than 25 MB: %1</source>
+        <translation>These images are larger than 25 MB: %1</translation>
+    </message>
+    <message id="ID_Homework_HeightWidthCanNotExceed10000px">
+        <source>These images are 10000 pixels wide or high or more: %1</source>
+        <translation>These images are 10000 pixels wide or high or more: %1</translation>
+    </message>
+    <message id="ID_CloudDisk_My">
+        <source>My cloud disk</source>
+        <translation>My cloud disk</translation>
+    </message>
+    <message id="ID_NeedUpdate_For_PreLessonPkg_Old">
+        <source>Lesson packages need a newer version of the client. Update now?</source>
+        <translation>Lesson packages need a newer version of the client. Update now?</translation>
+    </message>
+    <message id="ID_Upgrade">
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message id="ID_Upgradenow_immediately">
+        <source>Update now</source>
+        <translation>Update now</translation>
+    </message>
+    <message id="ID_UpgradeLater">
+        <source>Later</source>
+        <translation>Later</translation>
+    </message>
+    <message id="ID_ChatMessageMicrolectureInvite_Microlecture">
+        <source>Micro-lecture</source>
+        <translation>Micro-lecture</translation>
+    </message>
 </context>
 </TS>
