@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QToolButton>
 #include <QtMath>
 
 WaitingSpinnerWidget::WaitingSpinnerWidget(QWidget *parent, bool centerOnParent,
@@ -57,14 +58,37 @@ void WaitingSpinnerWidget::setText(const QString &text, bool updateSize)
     update();
 }
 
+void WaitingSpinnerWidget::setCloseButtonVisible(bool visible)
+{
+    if (!m_closeButton) {
+        if (!visible)
+            return;
+        m_closeButton = new QToolButton(this);
+        m_closeButton->setObjectName(QStringLiteral("closeBtn"));
+        m_closeButton->setText(QStringLiteral("\u00D7"));
+        m_closeButton->setAutoRaise(true);
+        m_closeButton->setFixedSize(20, 20);
+        m_closeButton->setStyleSheet(
+                QStringLiteral("QToolButton#closeBtn{color:#FFFFFF;border:none;font-size:14px;}"));
+        connect(m_closeButton, &QToolButton::clicked, this, &WaitingSpinnerWidget::emitCloseWidget);
+    }
+    m_closeButton->setVisible(visible);
+    updateGeometryOnParent();
+}
+
+bool WaitingSpinnerWidget::isCloseButtonVisible() const
+{
+    return m_closeButton && !m_closeButton->isHidden();
+}
+
 void WaitingSpinnerWidget::start()
 {
     m_spinning = true;
     updateGeometryOnParent();
     show();
     raise();
-    if (m_disableParent && parentWidget())
-        parentWidget()->setEnabled(false);
+    if (m_disableParent)
+        blockParent(true);
     m_timer->start();
 }
 
@@ -72,10 +96,40 @@ void WaitingSpinnerWidget::stop()
 {
     m_spinning = false;
     hide();
-    if (m_disableParent && parentWidget())
-        parentWidget()->setEnabled(true);
+    if (m_disableParent)
+        blockParent(false);
     m_timer->stop();
     m_step = 0;
+}
+
+void WaitingSpinnerWidget::blockParent(bool block)
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    if (!block) {
+        if (m_parentDisabled)
+            parent->setEnabled(true);
+        m_parentDisabled = false;
+        for (const QPointer<QWidget> &sibling : qAsConst(m_disabledSiblings)) {
+            if (sibling)
+                sibling->setEnabled(true);
+        }
+        m_disabledSiblings.clear();
+        return;
+    }
+    if (!isCloseButtonVisible()) {
+        parent->setEnabled(false);
+        m_parentDisabled = true;
+        return;
+    }
+    for (QWidget *sibling :
+         parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (sibling == this || sibling->isWindow() || !sibling->isEnabled())
+            continue;
+        sibling->setEnabled(false);
+        m_disabledSiblings << sibling;
+    }
 }
 
 void WaitingSpinnerWidget::updateGeometryOnParent()
@@ -89,6 +143,8 @@ void WaitingSpinnerWidget::updateGeometryOnParent()
         height += metrics.height() + 8;
     }
     resize(width, height);
+    if (m_closeButton)
+        m_closeButton->move(width - m_closeButton->width() - 2, 2);
     if (m_centerOnParent && parentWidget()) {
         move((parentWidget()->width() - width) / 2, (parentWidget()->height() - height) / 2);
     }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QTimer;
+class QToolButton;
 
 // A spinning wheel of lines, with an optional caption, over a widget that
 // is busy. Hidden until started.
@@ -31,6 +34,17 @@ public:
 
     bool isSpinning() const { return m_spinning; }
 
+    // A close button ("closeBtn") in the top right corner that emits
+    // emitCloseWidget; the spinner goes on until its owner stops it. While
+    // it shows, a spinner that blocks its parent leaves the parent enabled
+    // and disables the parent's other children instead, so the button can
+    // still be clicked.
+    void setCloseButtonVisible(bool visible);
+    bool isCloseButtonVisible() const;
+
+Q_SIGNALS:
+    void emitCloseWidget();
+
 public Q_SLOTS:
     void start();
     void stop();
@@ -41,6 +55,7 @@ protected:
 
 private:
     void updateGeometryOnParent();
+    void blockParent(bool block);
 
     QTimer *m_timer;
     bool m_centerOnParent;
@@ -55,4 +70,7 @@ private:
     qreal m_opacity = 0;
     QColor m_color = Qt::white;
     QString m_text;
+    QToolButton *m_closeButton = nullptr;
+    QList<QPointer<QWidget>> m_disabledSiblings;
+    bool m_parentDisabled = false;
 };

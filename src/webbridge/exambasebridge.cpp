@@ -210,6 +210,9 @@ void ExamBaseBridge::initLoadingWidget()
     m_loadingWidget->setLineWidth(6);
     m_loadingWidget->setBorderRaius(4.0);
     m_loadingWidget->setOpacity(0.5);
+    m_loadingWidget->setCloseButtonVisible(true);
+    connect(m_loadingWidget, &WaitingSpinnerWidget::emitCloseWidget, this,
+            &ExamBaseBridge::loadingTimeOutSlot);
     m_loadingTimer = new QTimer(this);
     m_loadingTimer->setInterval(ExamLoadingTimeoutMs);
     connect(m_loadingTimer, &QTimer::timeout, this, &ExamBaseBridge::loadingTimeOutSlot);
