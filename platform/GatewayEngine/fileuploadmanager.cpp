@@ -95,6 +95,9 @@ void FileUploadManager::startUpload(const QString &taskId, const QByteArray &con
                       QByteArrayLiteral("application/octet-stream"));
     QNetworkReply *reply = OrvHttpManager::networkManager()->post(request, content);
     m_uploads.insert(taskId, reply);
+    connect(reply, &QNetworkReply::uploadProgress, this, [this, taskId](qint64 sent, qint64 total) {
+        emit uploadProgress(taskId, sent, total);
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, taskId, callback] {
         reply->deleteLater();
         m_uploads.remove(taskId);

@@ -44,6 +44,10 @@ public:
     // Uploads under way (GUI thread).
     int uploadCount() const { return m_uploads.size(); }
 
+Q_SIGNALS:
+    // Bytes of the task's file sent so far, of bytesTotal (GUI thread).
+    void uploadProgress(QString taskId, qint64 bytesSent, qint64 bytesTotal);
+
 private:
     FileUploadManager() = default;
     void startUpload(const QString &taskId, const QByteArray &content, const QString &fileName,

@@ -16,6 +16,12 @@ public:
     static QString convertSettingTeenModeError(int networkError, int errorNo);
     // The phone upload page behind a QR code.
     static QString convertGetPicQcodeError(int networkError, int errorNo);
+    // Exam answer and question images sent to the object storage.
+    static QString convertUploadExamFileError(int networkError, int errorNo);
+    // A homework or exam file taken from the cloud disk (its transcode
+    // detail).
+    static QString convertUploadHomeworkFileError(int networkError, int errorNo,
+                                                  const QString &errorString);
     // The text of an error number of the cloud disk's transfers; empty for
     // a number that needs no words.
     static QString translateCloudError(int errorNo);

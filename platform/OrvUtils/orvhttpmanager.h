@@ -128,6 +128,12 @@ public:
     static void requestExportPaperWord(int veltra, quint64 userFileId,
                                        const ResponseCallback &callback,
                                        const QSharedPointer<CommonPostParamPod> &pod = {});
+    // The transcode detail of a cloud file: its outputs, where they lie
+    // ("path") and, for a file the server flags, what to show instead.
+    static void requestTransFileDetail(quint64 fileId, quint64 ownerUid, bool original,
+                                       quint64 version, int type, bool fromShare, quint64 lessonId,
+                                       const ResponseCallback &callback,
+                                       const QSharedPointer<CommonPostParamPod> &pod = {});
     static void requestBatchDownload(const QString &ids, const ResponseCallback &callback,
                                      const QSharedPointer<CommonPostParamPod> &pod = {});
     // Puts a cloud file among the user's recently opened ones

@@ -69,6 +69,16 @@ public:
                                                  const QString &errorString, const QString &url)>;
     static void parseRequestExportPaperWord(const ResponsePodPtr &reply,
                                             const ExportUrlCallback &callback);
+    // (file id, path the outputs' addresses start with, the detail as JSON
+    // text, network error, error number, error text, flagged by the server,
+    // the address to show instead when flagged).
+    using TransFileDetailCallback = std::function<void(
+            quint64 fileId, const QString &path, const QString &detail, int networkError,
+            int errorNo, const QString &errorString, bool foul, const QString &replaceUrl)>;
+    // "fileId", "path", "detail" (an object, or its text), "foul" and
+    // "replaceUrl" of the reply's data.
+    static void parseTransFileDetail(const ResponsePodPtr &reply,
+                                     const TransFileDetailCallback &callback);
 
     // What a reply reports, with the error number -1 for a reply that has
     // none (no body, or a body that is no reply).

@@ -56,6 +56,12 @@ public:
     bool getCommonTrackParams(QVariantMap &params) const;
     void setCommonTrackParams(const QVariantMap &params) { m_trackParams = params; }
 
+    // The classroom window: minimised (for a screenshot of what lies below
+    // it) and shown again. Here they only change the state a test reads.
+    void showMinimized() { m_minimized = true; }
+    void showNormal() { m_minimized = false; }
+    bool isShownMinimized() const { return m_minimized; }
+
 private:
     Model() = default;
     ~Model() override;
@@ -70,4 +76,5 @@ private:
     QHash<quint64, QString> m_userNames;
 
     QVariantMap m_trackParams;
+    bool m_minimized = false;
 };

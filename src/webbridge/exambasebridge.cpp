@@ -15,6 +15,7 @@
 #include "contactsengine.h"
 #include "coreengine.h"
 #include "extension.h"
+#include "fileuploadmanager.h"
 #include "icoursewaremgr.h"
 #include "ipptmgr.h"
 #include "orvutilsjson.h"
@@ -27,6 +28,7 @@
 #include "websubwindowmanger.h"
 
 #include <QCursor>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QSet>
 #include <QTimer>
@@ -54,6 +56,12 @@ ExamBaseBridge::ExamBaseBridge(OrvWebView *view, QObject *parent,
     , m_fromType(fromType)
 {
     initLoadingWidget();
+    connect(FileUploadManager::instance(), &FileUploadManager::uploadProgress, this,
+            &ExamBaseBridge::onUploadProgress);
+    connect(this, &ExamBaseBridge::signalUploadExamImage, this, &ExamBaseBridge::onUploadExamImage);
+    m_pixmapWatcher = new QFutureWatcher<QPixmap>(this);
+    connect(m_pixmapWatcher, &QFutureWatcher<QPixmap>::finished, this,
+            &ExamBaseBridge::adjustPixmapfinish);
     if (ExamUploadObject *uploads = ExamUploadObject::instance())
         connect(uploads, &ExamUploadObject::signalCommitExamEditImgsInfo, this,
                 &ExamBaseBridge::onCommitExamEditImgs);

@@ -7,9 +7,20 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
+#include <utility>
+#include <vector>
+
+class QImageReader;
+template<typename T>
+class QFutureWatcher;
 class QTimer;
+class UploadImageByQRCodeWidget;
 class WaitingSpinnerWidget;
 class WebSubWindow;
 
@@ -55,6 +66,12 @@ public Q_SLOTS:
     // Committed edit images, told to the page under "commitExamEditImgs".
     void onCommitExamEditImgs(QJsonObject imageObject);
 
+    // {"uploadMode": 0 phone (teacher), 1 local files, 2 cloud disk,
+    // 3 screenshot, 4 screenshot with the client hidden, 5 phone (student);
+    // "role"; "supportImage"}. Answers under cbKey with a JSON array of
+    // {"from", "imageUrl"}, once at least one image is there.
+    void questionImageUpload(QString requestData, QString cbKey);
+
     virtual void openSubWindow(QString requestData, QString cbKey);
     virtual void closeSubWindow(QString cbKey);
 
@@ -63,7 +80,46 @@ public Q_SLOTS:
 Q_SIGNALS:
     void signalUploadExamImage();
 
+protected Q_SLOTS:
+    // The upload pipeline and the sources' results. Not page calls: pages
+    // reach only public slots.
+    void onUploadExamImage();
+    void adjustPixmapfinish();
+    void onUploadProgress(QString taskId, qlonglong bytesSent, qlonglong bytesTotal);
+    void uploadExamFileSlot(QString strTaskId, QJsonObject jsonDataObject, int networkError,
+                            int errorNo, QString errorString);
+    void finishUpload();
+    void onShot(bool bHide);
+    void onGrabFinished(const QPixmap &pixmap);
+    void onUploadImageByQrCodeFinish(QPixmap pixmap);
+    void onUploadMultipleImagesByQrCodeFinish(std::vector<std::pair<QString, QSize>> images);
+    void onTransFileDetailFinished(qulonglong fileId, qulonglong fileOwner, qulonglong ownerUid,
+                                   QString path, QString detail, int networkError, int errorNo,
+                                   QString errorString, bool bFoul, QString replaceUrl);
+
 protected:
+    // The sources of question images.
+    void uploadImageByQRcodeWithTeacher(const QString &cbKey, int supportImage);
+    void uploadImageByQRcodeWithStudent(const QString &cbKey, int supportImage);
+    void uploadImageByQRcode(const QString &cbKey, bool teacher, int supportImage);
+    void uploadImageByLocal(const QString &cbKey);
+    void uploadImageByCloud(const QString &cbKey);
+    void uploadImageByCut(const QString &cbKey);
+    void uploadImageByCutHideWindow(const QString &cbKey);
+    void closeAndDeleteQRCodeWidgetUi();
+    // Within 25 MiB and below 10000 pixels a side; else says which are not.
+    bool isImageMatch(const QStringList &paths);
+
+    void startUpload();
+    static QString getExamTempFilesDir();
+    // The picture at its upload size: at most 1920 on the side the shape
+    // calls for, decoded at that size where the reader can.
+    static QPixmap adjustExamImage(QImageReader &reader, const QString &format);
+    static int getIndexUploadFileInfos(const QList<ExamBaseBridge::ExamUploadFileInfo> &infos,
+                                       const QString &taskId);
+    void sendUploadTypeTrack(bool success);
+    static QString getExamUploadType(int uploadType);
+
     void runJs(const QString &script);
     void initLoadingWidget();
     void startLoading(const QString &text);
@@ -95,4 +151,14 @@ protected:
     QTimer *m_loadingTimer = nullptr;
     QString m_uploadTaskId;
     QString m_uploadFilePath;
+    QPointer<UploadImageByQRCodeWidget> m_qrCodeWidget;
+    QFutureWatcher<QPixmap> *m_pixmapWatcher = nullptr;
+
+private:
+    // Makes cbKey the key of the answers; results collected under another
+    // key are dropped.
+    void useKey(const QString &cbKey);
+    void startBatch(const QStringList &files);
+    // The picture as a new temporary file of that suffix; empty on failure.
+    static QString saveTempImage(const QPixmap &pixmap, const QString &suffix);
 };

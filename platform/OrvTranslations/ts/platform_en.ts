@@ -79,5 +79,13 @@
         <source>%1 could not be saved to the cloud disk. Try again later.</source>
         <translation>%1 could not be saved to the cloud disk. Try again later.</translation>
     </message>
+    <message id="ID_WebProxyError_UploadExamFile">
+        <source>The image could not be uploaded (%1).</source>
+        <translation>The image could not be uploaded (%1).</translation>
+    </message>
+    <message id="ID_WebProxyError_UploadHomeworkFile">
+        <source>The cloud file could not be used (%1).</source>
+        <translation>The cloud file could not be used (%1).</translation>
+    </message>
 </context>
 </TS>
