@@ -206,6 +206,7 @@ void ContactsEngine::clear()
     m_users.clear();
     m_telephoneBlocked.clear();
     m_syncPending.clear();
+    m_classroomClusters.clear();
     m_chineseLocale = false;
     m_singleClustersAnswer = SingleClustersAnswer::Later;
     m_singleClustersRequests.clear();

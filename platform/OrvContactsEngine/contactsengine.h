@@ -75,6 +75,16 @@ public:
     // set otherwise).
     bool isClusterSyncComplete(const ClusterID &id) const { return !m_syncPending.contains(id); }
     void setClusterSyncComplete(const ClusterID &id, bool complete);
+    // The class cluster of a classroom held for a course; an empty id when
+    // none is known.
+    ClusterID clusterIdOfClassroom(quint64 courseId, quint64 classroomId) const
+    {
+        return m_classroomClusters.value(qMakePair(courseId, classroomId));
+    }
+    void setClusterIdOfClassroom(quint64 courseId, quint64 classroomId, const ClusterID &id)
+    {
+        m_classroomClusters.insert(qMakePair(courseId, classroomId), id);
+    }
     // The person hid their telephone from searches of this kind.
     bool telephoneSearchBlocked(quint64 uid, int kind = 1) const;
     bool isChineseLocale() const { return m_chineseLocale; }
@@ -152,6 +162,7 @@ private:
     QSet<quint64> m_telephoneBlocked;
     bool m_chineseLocale = false;
     QSet<ClusterID> m_syncPending;
+    QHash<QPair<quint64, quint64>, ClusterID> m_classroomClusters;
     SingleClustersAnswer m_singleClustersAnswer = SingleClustersAnswer::Later;
     std::vector<std::vector<ClusterID>> m_singleClustersRequests;
     std::vector<std::pair<std::vector<ClusterID>, SingleClustersCallback>> m_heldSingleClusters;

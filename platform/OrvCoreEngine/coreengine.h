@@ -83,7 +83,16 @@ public:
     int schoolAuthState() const { return m_session.schoolAuthState; }
     void setSchoolAuth(bool schoolUser, bool organizationUser, bool appliedSchool, int state);
 
+    // Asks the server about the client's next version; the answer comes as
+    // finishGetUpgradeInfo. Here it only counts the requests.
+    void requestGetUpgradeInfo() { ++m_upgradeInfoRequests; }
+    int upgradeInfoRequests() const { return m_upgradeInfoRequests; }
+
 Q_SIGNALS:
+    // The next version: (version code, version, the update package's
+    // address, its description, its checksum).
+    void finishGetUpgradeInfo(quint64 versionCode, QString version, QString packageUrl,
+                              QString description, QString checksum);
     // The login's system messages are in; sent once per connection.
     void signalsSysMsgSyncFinised();
     // The connection to the server was lost and made again.
@@ -121,6 +130,7 @@ private:
     Session m_session;
     QString m_userName;
     bool m_chatSendingDisabled = false;
+    int m_upgradeInfoRequests = 0;
 };
 
 } // namespace OrvEngine

@@ -28,8 +28,15 @@ public:
     virtual void imgsView(const QString &data, bool flag, int kind) = 0;
     // A new board file.
     virtual void buildKsb(int a1, int a2, int a3, int a4, QObject *a5, QWidget *a6) = 0;
+    // A new board file in a cloud folder, of the user's space or (file
+    // source 8) of an organisation's disk; the school travels as 32 bits.
+    virtual void buildKsb(bool flag, quint64 courseId, qint64 folderId, int fileSource,
+                          qint64 orgDiskId, int sid)
+            = 0;
     // Shares an online document into chats.
     virtual void shareYdoc(const QString &fileId, bool flag, QWidget *parent) = 0;
+    // Shares an online document given as the cloud-disk page's entry (JSON).
+    virtual void shareYdoc(const QString &entry, bool flag, quint64 courseId) = 0;
     // Takes an exam's question pictures for editing; parent is the page.
     virtual void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) = 0;
 

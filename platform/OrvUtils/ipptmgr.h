@@ -28,6 +28,11 @@ public:
     virtual void openHomework(const QString &url, int kind, QSharedPointer<OpaqueCommonPod> pod)
             = 0;
 
+    // A web page on the classroom's shared display, and its end; the
+    // manager answers the page under cbKey itself.
+    virtual void openUrlShare(const QString &requestData, int kind, const QString &cbKey) = 0;
+    virtual void closeUrlShare(const QString &cbKey) = 0;
+
 Q_SIGNALS:
     void hideCloudDisk();
     void extendFileNoSupport(const QString &text);

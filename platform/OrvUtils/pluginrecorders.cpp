@@ -111,3 +111,24 @@ void PptMgrRecorder::openHomework(const QString &url, int kind, QSharedPointer<O
 {
     calls.append({ "openHomework", url, kind, QVariant::fromValue(pod) });
 }
+
+void PptMgrRecorder::openUrlShare(const QString &requestData, int kind, const QString &cbKey)
+{
+    calls.append({ "openUrlShare", requestData, kind, cbKey });
+}
+
+void PptMgrRecorder::closeUrlShare(const QString &cbKey)
+{
+    calls.append({ "closeUrlShare", cbKey });
+}
+
+void CoursewareMgrRecorder::buildKsb(bool flag, quint64 courseId, qint64 folderId, int fileSource,
+                                     qint64 orgDiskId, int sid)
+{
+    calls.append({ "buildKsb", flag, courseId, folderId, fileSource, orgDiskId, sid });
+}
+
+void CoursewareMgrRecorder::shareYdoc(const QString &entry, bool flag, quint64 courseId)
+{
+    calls.append({ "shareYdoc", entry, flag, courseId });
+}

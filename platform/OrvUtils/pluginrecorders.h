@@ -23,6 +23,8 @@ public:
     void closeSyncSubWindow(const QString &cbKey) override;
     void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) override;
     void openHomework(const QString &url, int kind, QSharedPointer<OpaqueCommonPod> pod) override;
+    void openUrlShare(const QString &requestData, int kind, const QString &cbKey) override;
+    void closeUrlShare(const QString &cbKey) override;
 
     QList<QVariantList> calls;
     int webShowType = 0;
@@ -43,6 +45,9 @@ public:
                       QWidget *view) override;
     void buildKsb(int a1, int a2, int a3, int a4, QObject *a5, QWidget *a6) override;
     void shareYdoc(const QString &fileId, bool flag, QWidget *parent) override;
+    void buildKsb(bool flag, quint64 courseId, qint64 folderId, int fileSource, qint64 orgDiskId,
+                  int sid) override;
+    void shareYdoc(const QString &entry, bool flag, quint64 courseId) override;
     void imgsView(const QString &data, bool flag, int kind) override;
     void examEditImgs(const QString &data, bool inClassroom, QWidget *parent) override;
 

@@ -53,6 +53,17 @@ public Q_SLOTS:
     void requestOrganizationFilesDownload(qulonglong sid, QString fileIds, QString cbKey);
     void requestOrganizationFilesDownload(qulonglong sid, QString fileIds);
 
+    // {"folderId", "fileSource", "orgDiskId", "sid"}: a new board file there.
+    void createKsb(QString json);
+    // {"folderId": decimal text}: records a micro-lecture into that folder.
+    void createMicrolecture(const QString &info);
+    // Lesson packages need a newer client: the update prompt.
+    void openYdpx(QString pkgInfos);
+    // A web page onto the classroom's shared display and back; the
+    // classroom answers cbKey itself.
+    void openUrlShareInClassroom(QString requestData, QString cbKey);
+    void closeUrlShareInClassroom(QString cbKey);
+
 Q_SIGNALS:
     void hideCloudDisk();
     void signalOpenLocalFile();
@@ -76,6 +87,9 @@ private:
                    const QString &fileName, const QString &cbKey, bool withKey);
     void requestBatchDownload(const QString &ids, const QString &cbKey, bool withKey);
     void failureBox(int networkError, int errorNo);
+    // The client-update prompt with text as its message.
+    void needUpdate(const QString &text);
+    void onUpdateChoice(int button);
 
     WebSubWindowBridge::FromType m_fromType;
     bool m_isPopWeb = false;
@@ -83,4 +97,5 @@ private:
     WaitingSpinnerWidget *m_loadingWidget = nullptr;
     QTimer *m_loadingTimer = nullptr;
     QString m_upgradeUrl;
+    QMetaObject::Connection m_upgradeInfoConnection;
 };
