@@ -32,8 +32,8 @@
         <translation>Reload</translation>
     </message>
     <message id="ID_ImageFiles">
-        <source>Images</source>
-        <translation>Images</translation>
+        <source>Pictures</source>
+        <translation>Pictures</translation>
     </message>
     <message id="ID_SelectImages">
         <source>Select images</source>
