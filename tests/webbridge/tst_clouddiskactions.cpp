@@ -19,13 +19,15 @@
 #include <QEventLoop>
 #include <QTimer>
 
-// Reads how many connections a signal has.
+// Reads how many connections a signal has, through a member pointer named
+// from here, so no object is taken for what it is not.
 class ConnectionCount : public QObject
 {
 public:
     static int of(QObject *object, const char *signal)
     {
-        return static_cast<ConnectionCount *>(object)->receivers(signal);
+        int (QObject::*receivers)(const char *) const = &ConnectionCount::receivers;
+        return (object->*receivers)(signal);
     }
 };
 
