@@ -12,7 +12,7 @@ packages=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libqrencode-dev libzxing-dev libasyncfuture-dev
-    ffmpeg xvfb xauth fonts-dejavu-core fonts-wqy-microhei tzdata
+    ffmpeg xvfb xauth fonts-dejavu-core fonts-wqy-microhei qpdf tzdata
     clang libclang-rt-14-dev
 )
 

@@ -22,6 +22,12 @@ public:
 
     static FileTransferState *instance();
 
+    // With downloads served, the book itself fetches what signalAddDownloadFile
+    // asks for and reports on it, as the client's transfer service does;
+    // otherwise (the default) whoever plays that service reports.
+    void setServesDownloads(bool serve) { m_serves = serve; }
+    bool servesDownloads() const { return m_serves; }
+
 Q_SIGNALS:
     // Emitted by a window to have url downloaded to savePath; kind and the
     // two texts are the transfer list's own (0 and empty for a plain file).
@@ -33,4 +39,7 @@ Q_SIGNALS:
 
 private:
     FileTransferState();
+    void serve(const QString &url, const QString &savePath, const QString &uuid);
+
+    bool m_serves = false;
 };

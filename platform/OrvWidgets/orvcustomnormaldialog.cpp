@@ -42,7 +42,12 @@ void OrvCustomNormalDialog::build(bool modal)
     auto *close = new QPushButton(QStringLiteral("\u2715"), m_titleRow);
     close->setObjectName(QStringLiteral("orvDialogClose"));
     close->setFixedSize(28, 28);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close, &QPushButton::clicked, this, [this] {
+        if (m_sendCloseStatus)
+            Q_EMIT closeBtnClicked();
+        else
+            reject();
+    });
     auto *titleLayout = new QHBoxLayout(m_titleRow);
     titleLayout->setContentsMargins(20, 0, 12, 0);
     titleLayout->addWidget(m_title);

@@ -31,6 +31,13 @@ public:
     // the widget's size.
     void setCenterWidget(QWidget *widget, bool adjustSize);
     QWidget *centerWidget() const { return m_center; }
+    // With the close status sent, the frame's close button emits
+    // closeBtnClicked and leaves ending the dialog to the owner.
+    void setSendCloseStatus(bool send) { m_sendCloseStatus = send; }
+    bool sendsCloseStatus() const { return m_sendCloseStatus; }
+
+Q_SIGNALS:
+    void closeBtnClicked();
 
 private:
     void build(bool modal);
@@ -40,4 +47,5 @@ private:
     QLabel *m_title = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QPointer<QWidget> m_center;
+    bool m_sendCloseStatus = false;
 };

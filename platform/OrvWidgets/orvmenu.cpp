@@ -1,6 +1,8 @@
 #include "orvmenu.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QEventLoop>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,4 +104,55 @@ QWidget *OrvMenu::carpace(QWidget *parent)
     if (!m_shell)
         m_shell = new Shell(this, parent);
     return m_shell;
+}
+
+namespace {
+
+// Ends a pop-up menu's loop when its shell goes away.
+class PopupEnd : public QObject
+{
+public:
+    explicit PopupEnd(QEventLoop *loop)
+        : m_loop(loop)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop->quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+
+} // namespace
+
+QAction *OrvMenu::exec(const QPoint &globalPos)
+{
+    QWidget *shell = carpace(nullptr);
+    shell->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    shell->setAttribute(Qt::WA_TranslucentBackground);
+    shell->adjustSize();
+    shell->move(globalPos);
+
+    QEventLoop loop;
+    PopupEnd end(&loop);
+    shell->installEventFilter(&end);
+    QPointer<QAction> chosen;
+    QList<QMetaObject::Connection> connections;
+    for (QAction *action : actions()) {
+        connections << connect(action, &QAction::triggered, shell, [&chosen, action, shell] {
+            chosen = action;
+            shell->hide();
+        });
+    }
+    shell->show();
+    loop.exec();
+    shell->removeEventFilter(&end);
+    for (const QMetaObject::Connection &connection : qAsConst(connections))
+        disconnect(connection);
+    return chosen;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -44,6 +45,10 @@ public:
     // The shell around the menu, made on first use with parent as its
     // parent (later calls return it as it is).
     QWidget *carpace(QWidget *parent);
+
+    // Runs the menu as a pop-up at globalPos until an entry is chosen (its
+    // action triggered, and returned) or the pop-up closes (null).
+    QAction *exec(const QPoint &globalPos);
 
 private:
     class Shell;

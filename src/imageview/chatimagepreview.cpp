@@ -6,6 +6,7 @@
 #include "imageview/imageviewlogging_p.h"
 #include "imageview/previewwindow_p.h"
 #include "imageview/qrcodescan_p.h"
+#include "print/orvprintwidget.h"
 
 #include "clouddisk/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
@@ -192,6 +193,7 @@ QWidget *ChatImagePreview::createTitleBar()
     layout->setContentsMargins(0, 0, 14, 0);
 
     QPushButton *print = barButton(this, QSize(18, 18), "btnPrint", "ID_Print");
+    connect(print, &QPushButton::clicked, this, &ChatImagePreview::onPrint);
     auto *separator = new QLabel(this);
     separator->setFixedSize(1, 16);
     separator->setObjectName(QStringLiteral("separateLineTitle"));
@@ -1184,7 +1186,23 @@ void ChatImagePreview::showMenu(const QPoint &pos)
                                 shareUid);
 }
 
-void ChatImagePreview::stopPrint() { }
+void ChatImagePreview::stopPrint()
+{
+    if (m_printWidget)
+        m_printWidget->stopPrintTimer();
+}
+
+void ChatImagePreview::onPrint()
+{
+    if (!m_operable)
+        return;
+    qCInfo(lcImageView) << "onPrint----------------->";
+    trackCloudFileOperation(QStringLiteral("打印"),
+                            { { QStringLiteral("file_name"), m_imagePath },
+                              { QStringLiteral("is_from_classroom"), false } },
+                            nullptr, m_imagePath, m_fileId);
+    runPrint(this, m_pixmap.toImage(), m_fileId, &m_printWidget);
+}
 
 void ChatImagePreview::onShare()
 {

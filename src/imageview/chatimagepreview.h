@@ -10,11 +10,13 @@
 #include <QList>
 #include <QPair>
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 class ImagePreviewMenu;
+class OrvPrintWidget;
 class QGraphicsPixmapItem;
 class QGraphicsView;
 class QPushButton;
@@ -79,6 +81,7 @@ public Q_SLOTS:
     void addRecentOpen();
     void editBtnSlot();
     void onTimeout();
+    void onPrint();
 
 private Q_SLOTS:
     void onUpdateTransferProcess(OrvEngine::ChatMsgPtr msgPtr, QString speed, QString remainingTime,
@@ -180,4 +183,6 @@ private:
     QString m_imagePath;
     bool m_savedToCloud = false;
     quint64 m_savedCloudFileId = 0;
+    // The print window while a print runs.
+    QPointer<OrvPrintWidget> m_printWidget;
 };

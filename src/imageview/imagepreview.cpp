@@ -23,6 +23,7 @@
 #include "orvgesture.h"
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
+#include "orvmenu.h"
 #include "orvnetworkresult.h"
 #include "orvnetworkutil.h"
 #include "orvsettings.h"
@@ -41,6 +42,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -65,6 +67,12 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 using namespace PreviewWindow;
 using OrvEngine::ChatInClassEngine;
 using OrvEngine::ChatInClassMessagePtr;
@@ -87,6 +95,48 @@ const char kOpenStyle[]
           "background:transparent; border:none;}QPushButton#m_downloadBtn:hover{image:url(:/"
           "SharingWidget/images/SharingWidget/open_hover.svg)}QPushButton#m_downloadBtn:pressed{"
           "image:url(:/SharingWidget/images/SharingWidget/open_pressed.svg)}";
+
+bool isPictureSuffix(const QString &suffix)
+{
+    static const QStringList pictures { "jpg", "jpeg", "png", "bmp", "gif", "webp", "tif", "tiff" };
+    return pictures.contains(suffix.toLower());
+}
+
+#ifdef Q_OS_WIN
+// Starts program with parameters through the Windows shell; its failures
+// (no such program, the file gone) are not reported.
+void shellOpen(const wchar_t *program, const QString &parameters)
+{
+    ShellExecuteW(nullptr, L"open", program, reinterpret_cast<LPCWSTR>(parameters.utf16()), nullptr,
+                  SW_SHOWNORMAL);
+}
+#endif
+
+// Shows the file selected in its folder.
+void showInFolder(const QString &path)
+{
+#ifdef Q_OS_WIN
+    shellOpen(L"explorer.exe",
+              QStringLiteral("/select,\"%1\"").arg(QDir::toNativeSeparators(path)));
+#else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+#endif
+}
+
+// Opens a downloaded picture in the system's picture program.
+void openDownloadedFile(const QString &path)
+{
+#ifdef Q_OS_WIN
+    shellOpen(L"mspaint.exe", QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)));
+#else
+    // The suffix comes from the server's name: only a picture goes to the
+    // desktop's handler, anything else (a script, a program) is only shown.
+    if (isPictureSuffix(QFileInfo(path).suffix()))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else
+        showInFolder(path);
+#endif
+}
 
 QString contentFileId(const OrvEngine::ChatInClassMessage &msg)
 {
@@ -1886,12 +1936,90 @@ void ImagePreview::editBtnSlot()
     editor->showImage(m_fileName, m_pixmap, m_normalWindow, m_normalWindow ? this : parentWidget());
 }
 
-void ImagePreview::downloadBtnSlot() { }
+// Download and print -------------------------------------------------------
 
-void ImagePreview::dropdownBtnSlot() { }
+void ImagePreview::downloadBtnSlot()
+{
+    if (m_downloaded) {
+        onMenuOpenFile();
+        return;
+    }
+    if (!mayDownload())
+        return;
+    if (m_filePath.isEmpty()) {
+        qCWarning(lcImageView) << "ImagePreview url is empty";
+        return;
+    }
+    QString name = bareFileName(m_fileName);
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    const QString dir = OrvSettings::instance(QString())->getSaveAsFilesPath();
+    if (!QDir(dir).exists())
+        QDir().mkpath(dir);
+    const QString proposed = OrvUtils::handleSameFileName(dir + QLatin1Char('/') + name, false);
+    QString ext = QFileInfo(name).suffix();
+    if (OrvUtils::isNumber(ext))
+        ext.clear();
+    QString filter = textById("ID_XFiles").arg(ext)
+            + (ext.isEmpty() ? QStringLiteral(" (*)") : QStringLiteral(" (*.%1)").arg(ext))
+            + QStringLiteral(";;") + textById("ID_AllFiles").arg(ext) + QStringLiteral(" (*)");
+    if (m_menuType == ImagePreviewMenu::CANVAS_LOCAL)
+        filter = textById("ID_ImageFiles_JpgPngJpegBmp");
 
-void ImagePreview::onMenuOpenFile() { }
+    QString savePath = QFileDialog::getSaveFileName(this, textById("ID_SaveFile"),
+                                                    QStringLiteral("%1").arg(proposed), filter);
+    qCInfo(lcImageView).noquote() << "ImagePreview download savePath" << savePath << ", uuid"
+                                  << m_uuid;
+    if (savePath.isEmpty())
+        return;
+    OrvSettings::instance(QString())->setSaveAsFilesPath(savePath);
+    // "photo.PNG" already has the type of "photo.png".
+    if (!ext.isEmpty() && QFileInfo(savePath).suffix().compare(ext, Qt::CaseInsensitive) != 0)
+        savePath += QLatin1Char('.') + ext;
+    m_downloadPath = savePath;
+    qCInfo(lcImageView).noquote() << "ImagePreview savePath" << m_downloadPath;
+    m_progressBar->show();
+    Q_EMIT FileTransferState::instance()->signalAddDownloadFile(m_filePath, savePath, m_uuid, 0,
+                                                                QString(), QString());
+    if (m_menuType == ImagePreviewMenu::CLOUD_FILE) {
+        QVariantMap fields = cloudFileFields();
+        fields.insert(QStringLiteral("input_device_type"), inputDeviceType());
+        trackCloudFileOperation(QStringLiteral("下载"), fields,
+                                "CloudFileOperation Image Download:", m_fileName, m_fileId);
+    }
+}
 
-void ImagePreview::onMenuOpenFolder() { }
+void ImagePreview::dropdownBtnSlot()
+{
+    const QPoint pos = mapToGlobal(m_downloadBtn->pos()) + QPoint(-28, 19);
+    auto *menu = new OrvMenu(OrvMenuToolDropDown);
+    menu->setItemMargins(16, 0, 16, 0);
+    menu->setArrow(Qt::AlignTop, 35);
+    menu->addAction(textById("ID_Open"), this, SLOT(onMenuOpenFile()));
+    menu->addAction(textById("ID_OpenFolder"), this, SLOT(onMenuOpenFolder()));
+    menu->exec(pos);
+    menu->carpace(nullptr)->deleteLater();
+}
 
-void ImagePreview::onPrint() { }
+void ImagePreview::onMenuOpenFile()
+{
+    openDownloadedFile(m_downloadPath);
+}
+
+void ImagePreview::onMenuOpenFolder()
+{
+    QString path = m_downloadPath;
+    path.replace(QStringLiteral("//"), QStringLiteral("/"));
+    showInFolder(path);
+}
+
+void ImagePreview::onPrint()
+{
+    if (!m_operable || !mayPrint())
+        return;
+    qCInfo(lcImageView) << "onPrint----------------->";
+    trackCloudFileOperation(QStringLiteral("打印"),
+                            { { QStringLiteral("file_name"), m_fileName },
+                              { QStringLiteral("is_from_classroom"), false } },
+                            nullptr, m_fileName, m_fileId);
+    runPrint(this, m_pixmap.toImage(), m_fileId, nullptr);
+}

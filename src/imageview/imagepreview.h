@@ -126,6 +126,7 @@ public Q_SLOTS:
     void dropdownBtnSlot();
     void onMenuOpenFile();
     void onMenuOpenFolder();
+    void onPrint();
 
 private Q_SLOTS:
     void downloadProgress(QString uuid, int progress);
@@ -138,7 +139,6 @@ private Q_SLOTS:
                        uint targetUid, QString tip);
     void onUndoChatMsg(OrvEngine::ChatInClassMessagePtr msgPtr, uint targetMainId, uint targetSubId,
                        uint targetUid);
-    void onPrint();
     void downloadOriginImage(QString path);
 
 protected:
@@ -259,6 +259,8 @@ private:
     quint64 m_ownerUid = 0;
     QString m_fileName;
     QString m_filePath;
+    // The path chosen for the last download, which the drop-down opens.
+    QString m_downloadPath;
     bool m_showCloudActions;
     const bool m_hideMinimize;
     const bool m_hideSaveEdit;

@@ -2,13 +2,18 @@
 
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
+#include "hub/thememessagebox.h"
 #include "imageview/imageviewlogging_p.h"
+#include "print/orvprintwidget.h"
 
 #include "coreengine.h"
+#include "orvcustomnormaldialog.h"
 #include "orvtouch.h"
 #include "orvtrack.h"
 #include "responsepod.h"
 
+#include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -20,6 +25,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtMath>
+
+#include <memory>
 
 namespace PreviewWindow {
 
@@ -275,6 +282,73 @@ void logRecentOpen(const QSharedPointer<ResponsePod> &reply, quint64 fileId)
                 << "referenceID" << fileId << (reply ? reply->errorString : QString());
     }
     Q_EMIT ImSignalObject::instance()->signalRefreshCloudDisk();
+}
+
+void runPrint(QWidget *window, const QImage &image, quint64 fileId,
+              QPointer<OrvPrintWidget> *running)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QPointer<OrvCustomNormalDialog> dialog
+            = new OrvCustomNormalDialog(2, window, Qt::WindowFlags(), nullptr, false);
+    auto *printWidget = new OrvPrintWidget(dialog);
+    printWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (running)
+        *running = printWidget;
+    dialog->setTitleText(textById("ID_MessageBox_Hint"));
+    dialog->setCenterWidget(printWidget, true);
+    dialog->setSendCloseStatus(true);
+
+    const auto failed = std::make_shared<bool>(false);
+    const auto report = [fileId, timer](bool success, const char *turn) {
+        OrvTrack::instance()->track(
+                QStringLiteral("Print"),
+                { { QStringLiteral("file_id"), fileId },
+                  { QStringLiteral("file_type"), QStringLiteral("图片") },
+                  { QStringLiteral("print_sucess"), success },
+                  { QStringLiteral("print_turn_type"), QString::fromUtf8(turn) },
+                  { QStringLiteral("print_conversion_duration"),
+                    qint64(timer.elapsed() / 1000) } });
+    };
+    const auto cancel = [report, printWidget, dialog] {
+        report(false, "打印关闭");
+        printWidget->stopPrintTimer();
+        dialog->reject();
+    };
+    QObject::connect(printWidget, &OrvPrintWidget::signalCancelPrint, dialog, cancel);
+    QObject::connect(dialog, &OrvCustomNormalDialog::closeBtnClicked, dialog, cancel);
+    QObject::connect(printWidget, &OrvPrintWidget::signalSucessPrint, dialog, [report, dialog] {
+        report(true, "进入打印");
+        dialog->reject();
+    });
+    QObject::connect(printWidget, &OrvPrintWidget::signalErrorPrint, dialog,
+                     [report, dialog, failed] {
+                         *failed = true;
+                         report(false, "打印关闭");
+                         dialog->reject();
+                     });
+
+    printWidget->startPrint(image);
+    printWidget->startPrintTimer();
+    const QPointer<QWidget> owner(window);
+    const QPointer<OrvPrintWidget> widget(printWidget);
+    const int result = dialog->exec();
+    // Each print gets a window of its own: nothing of this one, with its
+    // thread and timers, stays behind, and nothing more comes from it.
+    if (widget)
+        widget->stopPrintTimer();
+    if (dialog)
+        dialog->deleteLater();
+    if (running)
+        *running = nullptr;
+    if (!owner || result != QDialog::Rejected || !*failed)
+        return;
+    auto *box = ThemeMessageBox<1>::create(nullptr, textById("ID_MessageBox_Hint"),
+                                           textById("ID_PrintDevice_Error"), OrvMessageBox::Ok,
+                                           OrvMessageBox::Ok, {});
+    if (QAbstractButton *ok = box->button(OrvMessageBox::Ok))
+        ok->setText(textById("ID_Ok"));
+    ThemeMessageBox<1>::connectAndOpen(box, window, [](OrvMessageBox::StandardButton) {});
 }
 
 QString inputDeviceType()

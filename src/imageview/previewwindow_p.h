@@ -3,6 +3,7 @@
 #include "orvcommon_export.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QSharedPointer>
 #include <QSize>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 
+class OrvPrintWidget;
 struct ResponsePod;
 class QGraphicsView;
 class QPushButton;
@@ -92,6 +94,12 @@ void trackCloudFileOperation(const QString &operation, QVariantMap fields, const
 // Logs the reply of a recent-open record of fileId and asks the client to
 // refresh its cloud-disk views, whatever the reply says.
 void logRecentOpen(const QSharedPointer<ResponsePod> &reply, quint64 fileId);
+// Opens the print window on image over window and runs it modally; the
+// outcome goes to the "Print" usage event, and a missing printer to a box
+// after the window has closed. running points at the print window while
+// it runs (stopPrint reaches it so). The window is released once done.
+void runPrint(QWidget *window, const QImage &image, quint64 fileId,
+              QPointer<OrvPrintWidget> *running);
 // "触屏" or "鼠标", as the usage events name the pointing device.
 QString inputDeviceType();
 

@@ -21,6 +21,11 @@ QString ImagePreviewProbe::uuid(const ImagePreview &w)
     return w.m_uuid;
 }
 
+void ImagePreviewProbe::setDownloadPath(ImagePreview &w, const QString &path)
+{
+    w.m_downloadPath = path;
+}
+
 bool ImagePreviewProbe::downloaded(const ImagePreview &w)
 {
     return w.m_downloaded;
@@ -42,6 +47,16 @@ int ImagePreviewProbe::printSpacerWidth(const ImagePreview &w)
 }
 
 namespace PreviewFixture {
+
+QList<OrvTrackEvent> events(const QString &name)
+{
+    QList<OrvTrackEvent> found;
+    for (const OrvTrackEvent &event : OrvTrack::instance()->recentEvents()) {
+        if (event.name == name)
+            found << event;
+    }
+    return found;
+}
 
 QImage picture(const QSize &size, const QColor &color)
 {

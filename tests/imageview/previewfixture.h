@@ -6,6 +6,7 @@
 #include "chatengine.h"
 #include "chatinclassengine.h"
 #include "databaseengine.h"
+#include "orvtrack.h"
 
 #include <QGraphicsView>
 #include <QImage>
@@ -93,6 +94,7 @@ public:
     }
     static QString titleText(const ImagePreview &w);
     static QString uuid(const ImagePreview &w);
+    static void setDownloadPath(ImagePreview &w, const QString &path);
     static bool downloaded(const ImagePreview &w);
     static QTimer *loadingTimer(const ImagePreview &w);
     static QList<QPair<quint64, QString>> originals(const ImagePreview &w);
@@ -100,6 +102,9 @@ public:
 };
 
 namespace PreviewFixture {
+
+// The usage events of that name among OrvTrack's recent ones, oldest first.
+QList<OrvTrackEvent> events(const QString &name);
 
 // A picture of one colour, with a darker cross so that turns and crops
 // show.

@@ -73,16 +73,6 @@ int toasts(QWidget *window, const QString &text)
     return count;
 }
 
-QList<OrvTrackEvent> events(const QString &name)
-{
-    QList<OrvTrackEvent> found;
-    for (const OrvTrackEvent &event : OrvTrack::instance()->recentEvents()) {
-        if (event.name == name)
-            found << event;
-    }
-    return found;
-}
-
 // Picks a folder in the cloud folder picker as soon as its dialog opens,
 // or gives up when folderId is 0.
 std::unique_ptr<WhenShown> answerFolderPicker(qlonglong folderId)

@@ -115,5 +115,49 @@
         <source>Something is wrong with this file. Try again later.</source>
         <translation>Something is wrong with this file. Try again later.</translation>
     </message>
+    <message id="ID_Printing_preparation">
+        <source>Preparing to print</source>
+        <translation>Preparing to print</translation>
+    </message>
+    <message id="ID_Cancel_Printing">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="ID_Printing_Error">
+        <source>The file could not be printed. Try again.</source>
+        <translation>The file could not be printed. Try again.</translation>
+    </message>
+    <message id="ID_Iknow">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="ID_emptyfile">
+        <source>The file is empty.</source>
+        <translation>The file is empty.</translation>
+    </message>
+    <message id="ID_pdfform_EncryptedFileNotSupported">
+        <source>Password-protected PDF files cannot be printed.</source>
+        <translation>Password-protected PDF files cannot be printed.</translation>
+    </message>
+    <message id="ID_pdfform_ParseFileError">
+        <source>The PDF file could not be read.</source>
+        <translation>The PDF file could not be read.</translation>
+    </message>
+    <message id="ID_PrintDevice_Error">
+        <source>No printer is available. Connect a printer and try again.</source>
+        <translation>No printer is available. Connect a printer and try again.</translation>
+    </message>
+    <message id="ID_Ok">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="ID_Open">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message id="ID_OpenFolder">
+        <source>Show in folder</source>
+        <translation>Show in folder</translation>
+    </message>
 </context>
 </TS>

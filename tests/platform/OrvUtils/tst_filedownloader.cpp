@@ -1,6 +1,7 @@
 #include "orvtest.h"
 
 #include "filedownloader.h"
+#include "filetransferstate.h"
 #include "localhttpserver.h"
 
 #include <QEventLoop>
@@ -170,6 +171,29 @@ private Q_SLOTS:
         QVERIFY(thread.wait(5000));
         QCOMPARE(thread.outcome.load(), 1);
         QCOMPARE(thread.data, QByteArray("threaded"));
+    }
+
+    void transferBookServesWhenAsked()
+    {
+        m_server.setReply(QStringLiteral("/book.bin"),
+                          plain("application/octet-stream", QByteArray(2000, 'b')));
+        FileTransferState *book = FileTransferState::instance();
+        QSignalSpy states(book, &FileTransferState::signalUpdateTransferState);
+        QSignalSpy progress(book, &FileTransferState::signalUpdateTransferProgress);
+        const QString target = m_dir.filePath(QStringLiteral("book.bin"));
+        // Not served: the client's transfer service is someone else.
+        Q_EMIT book->signalAddDownloadFile(at(QStringLiteral("/book.bin")).toString(), target,
+                                           QStringLiteral("u1"), 0, QString(), QString());
+        QCOMPARE(states.count(), 0);
+        book->setServesDownloads(true);
+        Q_EMIT book->signalAddDownloadFile(at(QStringLiteral("/book.bin")).toString(), target,
+                                           QStringLiteral("u2"), 0, QString(), QString());
+        QTRY_COMPARE(states.last().at(1).value<FileTransferState::TransferState>(),
+                     FileTransferState::Completed);
+        book->setServesDownloads(false);
+        QCOMPARE(states.last().at(0).toString(), QStringLiteral("u2"));
+        QCOMPARE(progress.last().at(1).toInt(), 100);
+        QCOMPARE(read(target).size(), 2000);
     }
 };
 

@@ -1,0 +1,3 @@
+#include "print/printlogging_p.h"
+
+Q_LOGGING_CATEGORY(lcPrint, "orv.print")
