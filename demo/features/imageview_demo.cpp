@@ -4,20 +4,28 @@
 #include "imageview/chatimagepreview.h"
 #include "imageview/imagepreview.h"
 #include "imageview/imagepreviewmenu.h"
+#include "print/orvprintwidget.h"
+#include "print/printpages_p.h"
 
 #include "chatengine.h"
 #include "chatinclassengine.h"
 #include "coreengine.h"
 #include "databaseengine.h"
+#include "filetransferstate.h"
 #include "localhttpserver.h"
+#include "orvsettings.h"
 #include "orvutilsqrcode.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -169,6 +177,47 @@ OrvEngine::ChatMsgPtr recordTripChat(DemoHost &host)
     return opened;
 }
 
+// A worksheet as a teacher would hand it out: a title and numbered lines.
+QImage worksheet(int number, const QSize &size)
+{
+    QImage sheet(size, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.fillRect(QRect(0, 0, size.width(), size.height() / 8), QColor("#009265"));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(size.height() / 20);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, size.width(), size.height() / 8), Qt::AlignCenter,
+                     QStringLiteral("Worksheet %1: fractions").arg(number));
+    painter.setPen(QColor("#252B36"));
+    const int step = size.height() / 10;
+    for (int line = 1; line <= 7; ++line) {
+        const int y = size.height() / 8 + line * step;
+        painter.drawText(QPoint(size.width() / 12, y - step / 4), QStringLiteral("%1.").arg(line));
+        painter.drawLine(size.width() / 6, y, size.width() * 11 / 12, y);
+    }
+    return sheet;
+}
+
+// Where the host has no printer, pages go into a PDF file beside the
+// sample data, and the log says where.
+void printIntoFiles(DemoHost &host)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return;
+    QPointer<DemoHost> guard(&host);
+    PrintPages::setDialogSeam([guard](QPrinter &printer) {
+        static int job = 0;
+        const QString out = QStringLiteral("%1/printed-%2.pdf").arg(demoChatFolder()).arg(++job);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        if (guard)
+            guard->log(QStringLiteral("print: no printer here, the pages go to %1").arg(out));
+        return PrintPages::DialogAnswer::Accepted;
+    });
+}
+
 } // namespace
 
 ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Chat image preview"),
@@ -266,3 +315,69 @@ ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Pictures with de
 
 ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Image context menu"),
                [](DemoHost &host) { (new MenuPictureWindow(host))->show(); });
+
+ORV_DEMO_ENTRY(QStringLiteral("Image viewing"),
+               QStringLiteral("Download and print a cloud picture"), [](DemoHost &host) {
+                   // The sample server holds the worksheet; the transfer book
+                   // fetches it as the client's transfer service would.
+                   LocalHttpServer *server = host.server();
+                   CannedReply file;
+                   file.contentType = "image/png";
+                   file.body = pngBytes(worksheet(1, QSize(1240, 1754)));
+                   file.chunkBytes = 64 * 1024;
+                   file.chunkIntervalMs = 40;
+                   server->setReply(QStringLiteral("/cloud/worksheet-1.png"), file);
+                   FileTransferState::instance()->setServesDownloads(true);
+                   OrvSettings::instance()->setSaveAsFilesPath(demoChatFolder());
+                   printIntoFiles(host);
+
+                   auto *window = new ImagePreview(nullptr, true, QString(), 0, QString(), true);
+                   window->setAttribute(Qt::WA_DeleteOnClose);
+                   window->setMenuType(ImagePreviewMenu::CLOUD_FILE);
+                   window->load(QPixmap::fromImage(worksheet(1, QSize(620, 877))), true,
+                                server->baseUrl()
+                                        .resolved(QUrl(QStringLiteral("/cloud/worksheet-1.png")))
+                                        .toString(),
+                                91, QStringLiteral("Worksheet-1.png"), 3);
+                   window->show();
+                   host.log(QStringLiteral(
+                           "cloud picture: download it (then open it or its folder from "
+                           "the button), or print it"));
+               });
+
+ORV_DEMO_ENTRY(QStringLiteral("Image viewing"), QStringLiteral("Print a PDF document"),
+               [](DemoHost &host) {
+                   // Three worksheets in one document, the last one turned.
+                   const QString pdf = demoChatFolder() + QStringLiteral("/worksheets.pdf");
+                   {
+                       QPdfWriter writer(pdf);
+                       writer.setResolution(72);
+                       writer.setPageSize(QPageSize(QPageSize::A4));
+                       writer.setPageMargins(QMarginsF());
+                       QPainter painter(&writer);
+                       for (int n = 1; n <= 3; ++n) {
+                           if (n > 1)
+                               writer.newPage();
+                           painter.drawImage(QRect(0, 0, 595, 842), worksheet(n, QSize(595, 842)));
+                       }
+                   }
+                   printIntoFiles(host);
+                   auto *window = new OrvPrintWidget;
+                   window->setAttribute(Qt::WA_DeleteOnClose);
+                   window->setWindowTitle(QStringLiteral("Print a PDF document"));
+                   QPointer<DemoHost> guard(&host);
+                   const auto report = [guard, window](const QString &outcome) {
+                       if (guard)
+                           guard->log(QStringLiteral("print window: ") + outcome);
+                       window->close();
+                   };
+                   QObject::connect(window, &OrvPrintWidget::signalSucessPrint, window,
+                                    [report] { report(QStringLiteral("printed")); });
+                   QObject::connect(window, &OrvPrintWidget::signalCancelPrint, window,
+                                    [report] { report(QStringLiteral("cancelled")); });
+                   QObject::connect(window, &OrvPrintWidget::signalErrorPrint, window,
+                                    [report] { report(QStringLiteral("no printer")); });
+                   window->startPrint(QUrl::fromLocalFile(pdf));
+                   window->startPrintTimer();
+                   window->show();
+               });

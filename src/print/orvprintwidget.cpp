@@ -38,6 +38,9 @@ OrvPrintWidget::OrvPrintWidget(QWidget *parent)
     m_ui->horizontalSlider->setEnabled(false);
     connect(m_ui->btn_cancelPrint, &QPushButton::clicked, this, &OrvPrintWidget::signalCancelPrint);
     setFixedSize(352, 132);
+    // The icon is the label's style-sheet image; Designer's placeholder
+    // text would cover it.
+    m_ui->label->setText(QString());
     m_ui->label_3->setText(QString());
     m_ui->label_3->setStyleSheet(QStringLiteral("border:0px;"));
     m_ui->stackedWidget->setCurrentWidget(m_ui->printingWidget);

@@ -64,6 +64,7 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QSlider *>()->value(), 37);
         QCOMPARE(window.size(), QSize(352, 132));
         QCOMPARE(window.findChild<QPushButton *>()->text(), textById("ID_Cancel_Printing"));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("label"))->text(), QString());
     }
 
     void pagesFinishTheBarThenPrint()
