@@ -87,6 +87,7 @@ void ContactsSortFilterModel::setSourceModel(QAbstractItemModel *model)
     m_treeModel = qobject_cast<ContactsTreeModel *>(model);
     m_matchCache.clear();
     forgetAnswers();
+    forgetRowKeys();
     m_pass->leafCounts.clear();
     KRecursiveFilterProxyModel::setSourceModel(model);
     // Maintainability note: KRecursiveFilterProxyModel re-tests every
@@ -102,7 +103,11 @@ void ContactsSortFilterModel::setSourceModel(QAbstractItemModel *model)
 
 void ContactsSortFilterModel::connectSource(QAbstractItemModel *model)
 {
-    const auto forget = [this] { forgetAnswers(); };
+    // Rows that come, go or move take the rows' keys with them.
+    const auto forget = [this] {
+        forgetAnswers();
+        forgetRowKeys();
+    };
     m_sourceConnections = {
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
                 &ContactsSortFilterModel::onSourceReset),
@@ -134,6 +139,7 @@ void ContactsSortFilterModel::onSourceReset()
     if (!answersOutliveReset()) {
         m_matchCache.clear();
         forgetAnswers();
+        forgetRowKeys();
         return;
     }
     // The rows stay, and so do the matches of the rows whose answers are
@@ -160,6 +166,7 @@ bool ContactsSortFilterModel::answersOutliveReset() const
 
 void ContactsSortFilterModel::onSourceLayoutChanging()
 {
+    forgetRowKeys();
     m_matchCache.clear();
     m_pass->leafCounts.clear();
     forgetAnswers();
@@ -200,6 +207,7 @@ void ContactsSortFilterModel::onSourceDataChanged(const QModelIndex &topLeft,
         || (topLeft != bottomRight && parent != bottomRight.parent())
         || m_pass->revision != m_treeModel->structureRevision()) {
         forgetAnswers();
+        forgetRowKeys();
     } else {
         // The changed rows are tested again; a group's answer does not
         // change with its own data, only with the rows below it: bring the
@@ -215,10 +223,17 @@ void ContactsSortFilterModel::onSourceDataChanged(const QModelIndex &topLeft,
                 answersStay = answersStay && m_pass->groups.find(item);
                 continue;
             }
+            // A row its key turned away was never remembered: its answer
+            // before the change is known all the same.
+            const ContactsFilterDetail::RowKey *key = rowKey(row, parent);
+            const bool turned = key && turnedAway(*key);
             const bool *known = m_pass->leaves.find(item);
-            const bool before = known && *known;
-            answersStay = answersStay && known;
+            const bool before = !turned && known && *known;
+            answersStay = answersStay && (turned || known);
             m_pass->leaves.forget(item);
+            m_pass->rowKeys.update(parent.isValid() ? m_treeModel->itemFromIndex(parent)
+                                                    : m_treeModel->root(),
+                                   row, row);
             if (answersStay && filterAcceptsRow(row, parent) != before)
                 answersStay = false;
         }
@@ -507,6 +522,10 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
     QAbstractItemModel *source = sourceModel();
     if (!source)
         return false;
+    if (const ContactsFilterDetail::RowKey *key = rowKey(sourceRow, sourceParent)) {
+        if (turnedAway(*key))
+            return false;
+    }
     const Item *item = sourceItem(sourceRow, sourceParent);
     // Every ancestor's test walks a group's rows again, and so does the
     // base class once the ancestor is shown: one answer per row and pass

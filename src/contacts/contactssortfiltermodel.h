@@ -29,6 +29,7 @@ class QAbstractItemView;
 namespace ContactsFilterDetail {
 class SearchRecordIndex;
 struct PassCache;
+struct RowKey;
 } // namespace ContactsFilterDetail
 
 // The per-view filter over the shared contacts tree. Each picker, search
@@ -230,6 +231,14 @@ private:
     bool testCourseFilterByClusterID(quint64 clusterId, QString &positionString) const;
     bool testCourseMemberFilterByUid(quint64 uid, QString &positionString) const;
     bool testEmployeeFilterByUid(quint64 uid, const QString &name, QString &positionString) const;
+
+    // What the row's kind and record key alone tell: the row without
+    // children at sourceRow, when this proxy's search can turn rows away
+    // by them; and whether it does.
+    const ContactsFilterDetail::RowKey *rowKey(int sourceRow,
+                                               const QModelIndex &sourceParent) const;
+    bool turnedAway(const ContactsFilterDetail::RowKey &row) const;
+    void forgetRowKeys() const;
 
     bool acceptItem(const ContactsTreeItem *item, int sourceRow) const;
     bool acceptFriend(const ContactsTreeItem *item) const;

@@ -9,9 +9,11 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+class AbstractTreeItem;
 class ContactsTreeItem;
 
 namespace ContactsFilterDetail {
@@ -220,6 +222,57 @@ struct GroupAnswer
     qint32 witness = -1;
 };
 
+// What the row test needs to know of a row without children before it
+// reads the row itself: its kind and the key its search records are filed
+// under. A search that finds a few hundred rows of a large tree turns the
+// others away from these alone, read in row order, instead of from items
+// spread over the heap. Kept per group for as long as the tree's rows stay
+// where they are, whatever text is searched.
+struct RowKey
+{
+    quint64 key = 0;
+    qint32 type = -1;
+    // Without children: a group goes the whole way whatever its kind.
+    bool leaf = false;
+};
+
+class RowKeys
+{
+public:
+    // The keys of parent's rows, in row order; built on first use.
+    const std::vector<RowKey> &of(const AbstractTreeItem *parent)
+    {
+        if (parent == m_last && m_lastKeys)
+            return *m_lastKeys;
+        auto found = m_byParent.find(parent);
+        if (found == m_byParent.end())
+            found = m_byParent.emplace(parent, build(parent)).first;
+        m_last = parent;
+        m_lastKeys = &found->second;
+        return found->second;
+    }
+    // The rows first to last of parent were changed in place.
+    void update(const AbstractTreeItem *parent, int first, int last);
+    void clear()
+    {
+        m_byParent.clear();
+        m_last = nullptr;
+        m_lastKeys = nullptr;
+    }
+    bool isEmpty() const { return m_byParent.empty(); }
+
+    // The tree's structure revision the keys hold for.
+    quint64 revision = 0;
+
+private:
+    static RowKey keyOf(const AbstractTreeItem *row);
+    static std::vector<RowKey> build(const AbstractTreeItem *parent);
+
+    std::unordered_map<const AbstractTreeItem *, std::vector<RowKey>> m_byParent;
+    const AbstractTreeItem *m_last = nullptr;
+    const std::vector<RowKey> *m_lastKeys = nullptr;
+};
+
 // What one proxy remembers between the tree's changes. A row's answer
 // depends on the row, its subtree and the proxy's settings, so answers
 // stay good until one of those changes: the whole table goes with a
@@ -241,6 +294,9 @@ struct PassCache
     // tree's structure changes; and the revision they hold for.
     ItemTable<quint32> kindsBelow;
     quint64 kindsRevision = 0;
+    // Rows' kinds and record keys by group; they go with the tree's
+    // structure, not with the filter.
+    RowKeys rowKeys;
     // LeafCountRole by tree item; goes with any change of this proxy's rows.
     QHash<const void *, int> leafCounts;
     // The recent-chats group and how many of its rows are latest chats,

@@ -82,6 +82,39 @@ void SearchRecordIndex::rebuild(const OrvSearchNode<Record> *root)
         block->seal();
 }
 
+RowKey RowKeys::keyOf(const AbstractTreeItem *row)
+{
+    const auto *item = static_cast<const ContactsTreeItem *>(row);
+    RowKey key;
+    key.type = item->type();
+    key.leaf = item->childCount() == 0;
+    // The keys the record lookups of the row tests take.
+    key.key = key.type == ContactsTreeItem::FriendItem ? item->uid() : item->value().id;
+    return key;
+}
+
+std::vector<RowKey> RowKeys::build(const AbstractTreeItem *parent)
+{
+    std::vector<RowKey> keys;
+    if (!parent)
+        return keys;
+    const int rows = parent->childCount();
+    keys.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        keys.push_back(keyOf(parent->child(row)));
+    return keys;
+}
+
+void RowKeys::update(const AbstractTreeItem *parent, int first, int last)
+{
+    const auto found = m_byParent.find(parent);
+    if (found == m_byParent.end())
+        return;
+    std::vector<RowKey> &keys = found->second;
+    for (int row = std::max(first, 0); row <= last && row < int(keys.size()); ++row)
+        keys[size_t(row)] = keyOf(parent->child(row));
+}
+
 } // namespace ContactsFilterDetail
 
 namespace {
@@ -114,6 +147,71 @@ bool ContactsSortFilterModel::acceptRow(int sourceRow, const QModelIndex &source
     if (!item || Item::isZoomType(item->type()))
         return false;
     return acceptItem(item, sourceRow);
+}
+
+const ContactsFilterDetail::RowKey *
+ContactsSortFilterModel::rowKey(int sourceRow, const QModelIndex &sourceParent) const
+{
+    // Only a searched kind is turned away by its key; checked-only and
+    // recent-chat proxies test their rows by state.
+    const int mode = m_filterMode;
+    if (!m_treeModel || (mode & (CheckedOnly | LessonRoleRecentChatsOnly))
+        || !(mode & (SearchFriends | SearchGroups | SearchSchoolEmployees)))
+        return nullptr;
+    const AbstractTreeItem *parent = !sourceParent.isValid() ? m_treeModel->root()
+            : sourceParent.model() == m_treeModel
+            ? static_cast<const AbstractTreeItem *>(sourceParent.internalPointer())
+            : nullptr;
+    if (!parent)
+        return nullptr;
+    ContactsFilterDetail::RowKeys &keys = m_pass->rowKeys;
+    const quint64 revision = m_treeModel->structureRevision();
+    if (keys.revision != revision) {
+        keys.clear();
+        keys.revision = revision;
+    }
+    const std::vector<ContactsFilterDetail::RowKey> &rows = keys.of(parent);
+    if (sourceRow < 0 || sourceRow >= int(rows.size()))
+        return nullptr;
+    return &rows[size_t(sourceRow)];
+}
+
+bool ContactsSortFilterModel::turnedAway(const ContactsFilterDetail::RowKey &row) const
+{
+    // The same answers as acceptItem's first tests of these kinds, which
+    // need nothing of the row but its kind and key.
+    if (!row.leaf)
+        return false;
+    const int mode = m_filterMode;
+    switch (row.type) {
+    case Item::FriendItem:
+        if (!(mode & ShowFriends))
+            return true;
+        if (!(mode & SearchFriends))
+            return false;
+        return m_filterString.isEmpty()
+                || (!(m_fieldType & Telephone) && row.key != 0
+                    && m_records->friends(row.key).isEmpty());
+    case Item::ClusterItem:
+        if (!(mode & ShowGroups) || !(mode & SearchGroups))
+            return false;
+        return m_filterString.isEmpty()
+                || (!(m_fieldType & (ClassID | Include)) && m_records->clusters(row.key).isEmpty());
+    case Item::SchoolEmployeeItem:
+        if (!(mode & ShowSchoolEmployees))
+            return true;
+        if (!(mode & SearchSchoolEmployees))
+            return false;
+        return m_filterString.isEmpty() || !(m_fieldType & EmployeeName)
+                || m_records->employees(row.key).isEmpty();
+    default:
+        return false;
+    }
+}
+
+void ContactsSortFilterModel::forgetRowKeys() const
+{
+    m_pass->rowKeys.clear();
 }
 
 bool ContactsSortFilterModel::record(const ContactsTreeItem *item, int field, int position,
