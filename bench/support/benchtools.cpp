@@ -9,6 +9,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace BenchTools {
 
@@ -23,9 +26,74 @@ double median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, size_t(p * double(values.size())));
+    return values[at];
+}
+
 size_t heapInUse()
 {
     return mallinfo2().uordblks;
+}
+
+namespace {
+
+size_t statusKb(const char *field)
+{
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    size_t kb = 0;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0) {
+            kb = std::strtoull(line + length, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
+} // namespace
+
+size_t resident()
+{
+    return statusKb("VmRSS:") * 1024;
+}
+
+size_t peakResident()
+{
+    return statusKb("VmHWM:") * 1024;
+}
+
+void resetPeakResident()
+{
+    malloc_trim(0);
+    // Writing 5 sets the peak back to the current resident size.
+    if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+void printRow(const char *what, const std::vector<Pair> &pairs, int decimals)
+{
+    std::printf("| %s |", what);
+    for (const Pair &pair : pairs) {
+        if (pair.reference > 0)
+            std::printf(" %.*f | %.*f | %.2f |", decimals, pair.ours, decimals, pair.reference,
+                        pair.ours / pair.reference);
+        else
+            std::printf(" %.*f | | |", decimals, pair.ours);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 int countRows(const AbstractTreeItem *item)

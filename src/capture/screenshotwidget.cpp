@@ -80,13 +80,17 @@ void ScreenshotWidget::capturePzrepare(QScreen *screen, const QSize &maxSize, bo
         setAttribute(Qt::WA_ShowModal);
 
     const QRect desktop = QApplication::desktop()->geometry();
-    _desktopPixmap = QPixmap(desktop.size());
-    _desktopPixmap.fill(QColor(0, 0, 0, 1));
-
     CaptureHelper *helper = CaptureHelper::instance();
     connect(helper, &CaptureHelper::grabWindowFinished, this,
             &ScreenshotWidget::onGrabWindowFinished, Qt::QueuedConnection);
     _grabId = helper->grabWindow(screen, desktop);
+
+    // Filling a desktop-sized pixmap costs a good part of what the grab
+    // costs, so it runs while the grab does; it also puts time between the
+    // grab's start and the window's mapping, which the grab must not see.
+    // The picture replaces the placeholder on a later turn of the event loop.
+    _desktopPixmap = QPixmap(desktop.size());
+    _desktopPixmap.fill(QColor(0, 0, 0, 1));
 
     setGeometry(desktop);
     ++_numCapturing;
