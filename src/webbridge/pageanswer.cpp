@@ -7,60 +7,117 @@
 
 namespace PageAnswer {
 
-QString escapeForScript(const QString &text)
+namespace {
+
+// What a character takes in a single-quoted script literal beyond itself.
+int extraLength(QChar c)
 {
-    QString escaped;
-    escaped.reserve(text.size() + 8);
+    switch (c.unicode()) {
+    case '\\':
+    case '\'':
+    case '\r':
+    case '\n':
+        return 1;
+    case 0x2028:
+    case 0x2029:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+int escapedLength(const QString &text)
+{
+    int length = text.size();
+    for (const QChar c : text)
+        length += extraLength(c);
+    return length;
+}
+
+QChar *putLiteral(QChar *out, QLatin1String text)
+{
+    for (const char c : text)
+        *out++ = QLatin1Char(c);
+    return out;
+}
+
+QChar *putEscaped(QChar *out, const QString &text)
+{
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '\\':
-            escaped += QLatin1String("\\\\");
+            out = putLiteral(out, QLatin1String("\\\\"));
             break;
         case '\'':
-            escaped += QLatin1String("\\'");
+            out = putLiteral(out, QLatin1String("\\'"));
             break;
         case '\r':
-            escaped += QLatin1String("\\r");
+            out = putLiteral(out, QLatin1String("\\r"));
             break;
         case '\n':
-            escaped += QLatin1String("\\n");
+            out = putLiteral(out, QLatin1String("\\n"));
             break;
         case 0x2028:
-            escaped += QLatin1String("\\u2028");
+            out = putLiteral(out, QLatin1String("\\u2028"));
             break;
         case 0x2029:
-            escaped += QLatin1String("\\u2029");
+            out = putLiteral(out, QLatin1String("\\u2029"));
             break;
         default:
-            escaped += c;
+            *out++ = c;
         }
     }
+    return out;
+}
+
+// head + first escaped [+ middle + second escaped] + tail, written once into
+// a string of its final length: a page's answer can be megabytes.
+QString script(QLatin1String head, const QString &first, QLatin1String middle,
+               const QString *second, QLatin1String tail)
+{
+    int length = head.size() + escapedLength(first) + tail.size();
+    if (second)
+        length += middle.size() + escapedLength(*second);
+    QString result(length, Qt::Uninitialized);
+    QChar *out = putEscaped(putLiteral(result.data(), head), first);
+    if (second)
+        out = putEscaped(putLiteral(out, middle), *second);
+    putLiteral(out, tail);
+    return result;
+}
+
+const QLatin1String callback("window.orvClientAPI.callback('");
+
+} // namespace
+
+QString escapeForScript(const QString &text)
+{
+    QString escaped(escapedLength(text), Qt::Uninitialized);
+    putEscaped(escaped.data(), text);
     return escaped;
 }
 
 QString keyOnly(const QString &key)
 {
-    return QStringLiteral("window.orvClientAPI.callback('%1')").arg(escapeForScript(key));
+    return script(callback, key, QLatin1String(), nullptr, QLatin1String("')"));
 }
 
-// Key and data go in with one arg call: a "%2" inside the key is text, not
-// a place for the data.
+// Key and data are put in as they are, never searched for placeholders: a
+// "%2" inside the key is text, not a place for the data.
 QString keyAndData(const QString &key, const QString &data)
 {
-    return QStringLiteral("window.orvClientAPI.callback('%1', '%2')")
-            .arg(escapeForScript(key), escapeForScript(data));
+    return script(callback, key, QLatin1String("', '"), &data, QLatin1String("')"));
 }
 
 QString fixedKey(const QString &data)
 {
-    return QStringLiteral("window.orvClientAPI.callback('commitExamEditImgs', '%1')")
-            .arg(escapeForScript(data));
+    return script(QLatin1String("window.orvClientAPI.callback('commitExamEditImgs', '"), data,
+                  QLatin1String(), nullptr, QLatin1String("')"));
 }
 
 QString subWindowResult(const QString &key, const QString &data)
 {
-    return QStringLiteral("window.orvClientAPI.callback('%1' , '%2') ")
-            .arg(escapeForScript(key), escapeForScript(data));
+    return script(callback, key, QLatin1String("' , '"), &data, QLatin1String("') "));
 }
 
 QString compact(const QJsonObject &object)

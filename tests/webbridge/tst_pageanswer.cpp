@@ -38,6 +38,9 @@ void tst_PageAnswer::escape_data()
             << QString::fromUtf8("a\u2028b\u2029c") << "a\\u2028b\\u2029c";
     QTest::newRow("empty") << ""
                            << "";
+    // Answers of megabytes are written in one go: every kind, many times.
+    QTest::newRow("long") << QString::fromUtf8("a'\\\r\n\u2028\u2029b").repeated(100000)
+                          << QStringLiteral("a\\'\\\\\\r\\n\\u2028\\u2029b").repeated(100000);
 }
 
 void tst_PageAnswer::escape()
@@ -65,6 +68,9 @@ void tst_PageAnswer::forms_data()
             << PageAnswer::keyAndData("k", "%1") << "window.orvClientAPI.callback('k', '%1')";
     QTest::newRow("quote in key") << PageAnswer::keyOnly("');alert(1);('")
                                   << "window.orvClientAPI.callback('\\');alert(1);(\\'')";
+    QTest::newRow("escapes in key and data")
+            << PageAnswer::subWindowResult("k'\n", QString::fromUtf8("d\\\u2028"))
+            << "window.orvClientAPI.callback('k\\'\\n' , 'd\\\\\\u2028') ";
     QTest::newRow("empty key") << PageAnswer::keyAndData("", "")
                                << "window.orvClientAPI.callback('', '')";
     // A backslash in a JSON text value: two from the writer, four in the script.
