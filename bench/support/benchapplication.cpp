@@ -35,15 +35,33 @@ double BenchApplication::paintAfter(double ms) const
 bool BenchApplication::notify(QObject *receiver, QEvent *event)
 {
     QWidget *watched = m_watched.data();
-    bool paints = false;
-    if (watched && m_clock) {
-        const QEvent::Type type = event->type();
-        paints = (receiver == watched && type == QEvent::UpdateRequest)
-                || (type == QEvent::Expose && receiver == watched->windowHandle());
+    if (!watched || !m_clock)
+        return QApplication::notify(receiver, event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Paint) {
+        // Some widget of the window paints inside the sync below.
+        auto *widget = qobject_cast<QWidget *>(receiver);
+        if (widget && widget->window() == watched)
+            m_painted = true;
+        return QApplication::notify(receiver, event);
+    }
+    const bool syncs = (receiver == watched && type == QEvent::UpdateRequest)
+            || (type == QEvent::Expose && receiver == watched->windowHandle());
+    if (!syncs)
+        return QApplication::notify(receiver, event);
+    // A sync of a window that is not exposed yet paints nothing: only one
+    // that painted counts, once it has flushed.
+    const bool outer = !m_syncing;
+    if (outer) {
+        m_syncing = true;
+        m_painted = false;
     }
     const bool result = QApplication::notify(receiver, event);
-    if (paints && m_clock)
-        m_paints.push_back(BenchTools::ms(*m_clock));
+    if (outer) {
+        m_syncing = false;
+        if (m_painted && m_clock)
+            m_paints.push_back(BenchTools::ms(*m_clock));
+    }
     return result;
 }
 

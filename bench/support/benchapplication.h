@@ -18,8 +18,9 @@ public:
     BenchApplication(int &argc, char **argv);
 
     // Notes every finished paint of window (a top-level widget) in ms on
-    // clock, until unwatch. A paint counts once its update request or
-    // expose event has been handled, which includes the flush to the screen.
+    // clock, until unwatch. A paint counts once the update request or
+    // expose event in which some widget of the window painted has been
+    // handled, which includes the flush to the screen.
     void watch(QWidget *window, const QElapsedTimer *clock);
     void unwatch();
     const std::vector<double> &paints() const { return m_paints; }
@@ -40,4 +41,6 @@ private:
     QPointer<QWidget> m_watched;
     const QElapsedTimer *m_clock = nullptr;
     std::vector<double> m_paints;
+    bool m_syncing = false;
+    bool m_painted = false;
 };

@@ -1,0 +1,556 @@
+// Large photos in the two preview windows, on a real X display of
+// 1920 x 1080 (a private Xvfb when there is none), each figure beside Qt's
+// own answer to the same job in the same run:
+// - opening 24 MP and 48 MP JPEGs through the load call a chat uses, from
+//   the call to the window's first paint with the picture, and the peak
+//   memory of the open; Qt: QImageReader decoding the file scaled to the
+//   bound the windows decode to (2000 x 2000);
+// - one zoom click and one quarter turn on a shown 48 MP picture, from the
+//   click to the painted frame; Qt: a bare QGraphicsView of the same size
+//   scaling or turning the same picture;
+// - the QR check of a shown picture at the first and the tenth right-click
+//   (right after the picture was painted), on 1920 x 1080 and 48 MP
+//   pictures with and without a code; Qt: ZXing alone on the luminance of
+//   the same picture, QR codes only, with the hints the library gives.
+// Medians of five rounds in ms (memory in MB). Prints figures; asserts
+// nothing.
+//
+//   bench_imageview [--only open,view,qr] [--rounds N]
+
+#include "imageview/chatimagepreview.h"
+#include "imageview/imagepreview.h"
+#include "imageview/imagepreviewmenu.h"
+
+#include "benchapplication.h"
+#include "benchdisplay.h"
+#include "benchtools.h"
+#include "chatengine.h"
+#include "chatinclassengine.h"
+#include "databaseengine.h"
+#include "orvtranslations.h"
+#include "orvutilsqrcode.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <QCommandLineParser>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsView>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QSemaphore>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace BenchTools;
+using namespace OrvEngine;
+
+namespace {
+
+int rounds = 5;
+QStringList parts;
+
+bool runs(const char *part)
+{
+    return parts.isEmpty() || parts.contains(QLatin1String(part));
+}
+
+BenchApplication *app()
+{
+    return static_cast<BenchApplication *>(QCoreApplication::instance());
+}
+
+constexpr double MB = 1024.0 * 1024.0;
+
+// A photo-like picture: soft gradients, shapes at every scale and sensor
+// grain, so the JPEG is as large and as slow to decode as a camera's.
+QImage texturedPicture(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const int w = size.width(), h = size.height();
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        quint32 state = seed ^ quint32(y * 2654435761u);
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grain = int((state >> 24) & 31) - 16;
+            const int r = 60 + 150 * x / w + grain;
+            const int g = 90 + 100 * y / h + grain;
+            const int b = 170 - 110 * (x + y) / (w + h) + grain;
+            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
+        }
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    quint32 state = seed;
+    auto next = [&state](int range) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % quint32(qMax(1, range)));
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int side = 4 + next(w / 8);
+        painter.setPen(QPen(QColor(next(256), next(256), next(256)), 1 + next(6)));
+        painter.setBrush(QColor(next(256), next(256), next(256), 40 + next(160)));
+        painter.drawEllipse(next(w), next(h), side, side * (50 + next(100)) / 100);
+    }
+    return image;
+}
+
+QImage withCode(QImage image, const QString &text, int side)
+{
+    const QImage code
+            = QImage::fromData(OrvUtils::genQrCode(text, 1, Qt::black, QStringLiteral("#FFFFFF")));
+    QPainter painter(&image);
+    painter.drawImage(QRect(image.width() / 3, image.height() / 4, side, side), code);
+    return image;
+}
+
+QString writeJpeg(const QString &dir, const QString &name, const QImage &image)
+{
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".jpg");
+    image.save(path, "JPEG", 90);
+    return path;
+}
+
+// The engines' file folders, and messages of a chat and of a classroom that
+// name a file in them. Every round gets a file id of its own, so no window
+// or search finds a picture of the round before.
+class Files
+{
+public:
+    Files()
+    {
+        for (ChatFileStore *store :
+             { ChatEngine::instance()->fileStore(), ChatInClassEngine::instance()->fileStore() }) {
+            store->setDirectory(m_dir.path());
+            store->setServerUrl(QUrl());
+        }
+        QDir(m_dir.path()).mkpath(QStringLiteral("files"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("thumbs"));
+        DataBaseEngine::instance()->clear();
+    }
+    QString directory() const { return m_dir.path(); }
+
+    QString placeAs(const QString &source)
+    {
+        const QString fileId = QStringLiteral("bench%1").arg(++m_next);
+        const QString path = ChatEngine::instance()->getFilePath(fileId);
+        QFile::remove(path);
+        if (!QFile::copy(source, path))
+            qFatal("cannot place %s", qPrintable(path));
+        return fileId;
+    }
+    ChatMsgPtr chatImage(const QString &source)
+    {
+        auto msg = std::make_shared<ChatMsg>();
+        msg->localID = ++m_next;
+        msg->clusterID = ClusterID(31, ClusterTypeUser);
+        msg->type = ChatMsgTypeImage;
+        msg->msgTime = 1000;
+        msg->encodeToContent(QStringLiteral("fileId"), placeAs(source));
+        msg->encodeToExtra(QStringLiteral("isCloudImage"), false);
+        return msg;
+    }
+    ChatInClassMessagePtr classroomImage(const QString &source)
+    {
+        auto msg = std::make_shared<ChatInClassMessage>();
+        msg->receiver.id = 7;
+        msg->mainId = ++m_next;
+        msg->subId = 1;
+        msg->senderUid = 9;
+        msg->content = encodeJsonMember(QString(), QStringLiteral("fileId"), placeAs(source));
+        msg->encodeToExtra(QStringLiteral("isCloudImage"), false);
+        return msg;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_next = 0;
+};
+
+enum class Window { Chat, Classroom };
+
+// Nothing of a round before still runs: the QR searches the windows start
+// on Qt's thread pool would otherwise fall into the next round's figures.
+void quiet()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    BenchApplication::settle(50);
+}
+
+// Holds every thread of Qt's pool while it lives, so the QR search a window
+// starts waits: the memory of the open and of the search are told apart.
+class PoolHold
+{
+public:
+    PoolHold()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        m_threads = pool->maxThreadCount();
+        for (int i = 0; i < m_threads; ++i)
+            pool->start([this] {
+                m_started.release();
+                m_go.acquire();
+            });
+        m_started.acquire(m_threads);
+    }
+    ~PoolHold() { m_go.release(m_threads); }
+
+private:
+    int m_threads = 0;
+    QSemaphore m_started;
+    QSemaphore m_go;
+};
+
+// A window as a chat opens one: built, loaded with the message, shown.
+struct Opened
+{
+    std::unique_ptr<QWidget> window;
+    double paintedAt = -1;
+    double peakMb = 0;
+    double searchPeakMb = 0;
+};
+
+Opened open(Files &files, Window kind, const QString &source, bool measureMemory = false)
+{
+    Opened opened;
+    ChatMsgPtr chat;
+    QList<ChatInClassMessagePtr> classroom;
+    if (kind == Window::Chat)
+        chat = files.chatImage(source);
+    else
+        classroom = { files.classroomImage(source) };
+    quiet();
+    // Built before the clock, as the client builds its windows ahead.
+    if (kind == Window::Chat) {
+        opened.window = std::make_unique<ChatImagePreview>();
+    } else {
+        auto preview = std::make_unique<ImagePreview>();
+        // As a classroom chat sets it: its menu reads codes.
+        preview->setMenuType(ImagePreviewMenu::CHAT_IMAGE);
+        opened.window = std::move(preview);
+    }
+    std::unique_ptr<PoolHold> hold;
+    if (measureMemory)
+        hold = std::make_unique<PoolHold>();
+    QElapsedTimer clock;
+    resetPeakResident();
+    size_t before = resident();
+    app()->watch(opened.window.get(), &clock);
+    clock.start();
+    if (kind == Window::Chat)
+        static_cast<ChatImagePreview *>(opened.window.get())->load(chat);
+    else
+        static_cast<ImagePreview *>(opened.window.get())->load(0, classroom);
+    opened.window->show();
+    BenchApplication::waitUntil([] { return !app()->paints().empty(); }, 20000);
+    opened.paintedAt = app()->paints().empty() ? -1 : app()->paints().front();
+    opened.peakMb = double(peakResident() - before) / MB;
+    app()->unwatch();
+    if (measureMemory) {
+        resetPeakResident();
+        before = resident();
+        hold.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        opened.searchPeakMb = double(peakResident() - before) / MB;
+    }
+    return opened;
+}
+
+// Qt's answer to opening: the same file decoded at the bound the windows
+// decode to.
+std::pair<double, double> qtOpen(const QString &source)
+{
+    quiet();
+    QElapsedTimer clock;
+    resetPeakResident();
+    const size_t before = resident();
+    clock.start();
+    QImageReader reader(source);
+    reader.setScaledSize(reader.size().scaled(QSize(2000, 2000), Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    const double at = ms(clock);
+    const double peak = double(peakResident() - before) / MB;
+    return { at, peak };
+}
+
+double boundedMb(const QString &source)
+{
+    const QSize bounded = QImageReader(source).size().scaled(QSize(2000, 2000), Qt::KeepAspectRatio);
+    return double(bounded.width()) * bounded.height() * 4 / MB;
+}
+
+void openFigures(Files &files, const QString &name, const QString &source)
+{
+    for (Window kind : { Window::Chat, Window::Classroom }) {
+        std::vector<double> times, peaks, searchPeaks, qtTimes, qtPeaks;
+        open(files, kind, source); // warm-up
+        for (int i = 0; i < rounds; ++i) {
+            times.push_back(open(files, kind, source).paintedAt);
+            const Opened memory = open(files, kind, source, true);
+            peaks.push_back(memory.peakMb);
+            searchPeaks.push_back(memory.searchPeakMb);
+            const auto q = qtOpen(source);
+            qtTimes.push_back(q.first);
+            qtPeaks.push_back(q.second);
+        }
+        const QString window = kind == Window::Chat ? QStringLiteral("ChatImagePreview")
+                                                    : QStringLiteral("ImagePreview");
+        printRow(QStringLiteral("%1 %2: load -> first paint with the picture")
+                         .arg(window, name)
+                         .toUtf8()
+                         .constData(),
+                 { { median(times), median(qtTimes) } });
+        printRow(QStringLiteral("%1 %2: peak memory of the open, MB (the bounded picture: %3)")
+                         .arg(window, name)
+                         .arg(boundedMb(source), 0, 'f', 1)
+                         .toUtf8()
+                         .constData(),
+                 { { median(peaks), median(qtPeaks) } });
+        printRow(QStringLiteral("%1 %2: peak memory of the QR search it starts, MB")
+                         .arg(window, name)
+                         .toUtf8()
+                         .constData(),
+                 { { median(searchPeaks), 0 } });
+    }
+}
+
+// The view's frame painted after a click on a foot-bar button.
+double clickToPaint(QWidget *window, QPushButton *button)
+{
+    BenchApplication::settle(30);
+    QElapsedTimer clock;
+    app()->watch(window, &clock);
+    clock.start();
+    button->click();
+    BenchApplication::waitUntil([] { return !app()->paints().empty(); }, 5000);
+    const double at = app()->paints().empty() ? -1 : app()->paints().front();
+    app()->unwatch();
+    return at;
+}
+
+// Qt's bare view of the same picture in a window of the same size.
+struct BareView
+{
+    QGraphicsScene scene;
+    QGraphicsView view;
+    explicit BareView(const QPixmap &pixmap, const QSize &size)
+        : view(&scene)
+    {
+        scene.addPixmap(pixmap);
+        view.setFrameShape(QFrame::NoFrame);
+        view.resize(size);
+        const double fit = qMin(size.width() / double(pixmap.width()),
+                                size.height() / double(pixmap.height()));
+        view.setTransform(QTransform::fromScale(fit, fit));
+        view.show();
+        BenchApplication::waitUntil([this] { return view.isVisible(); }, 2000);
+        BenchApplication::settle(100);
+    }
+    double timed(const std::function<void()> &change)
+    {
+        BenchApplication::settle(30);
+        QElapsedTimer clock;
+        app()->watch(&view, &clock);
+        clock.start();
+        change();
+        BenchApplication::waitUntil([] { return !app()->paints().empty(); }, 5000);
+        const double at = app()->paints().empty() ? -1 : app()->paints().front();
+        app()->unwatch();
+        return at;
+    }
+};
+
+template<typename W>
+QPixmap shownPixmap(QWidget *window)
+{
+    const auto *view = window->findChild<QGraphicsView *>();
+    const auto items = view->scene()->items();
+    for (QGraphicsItem *item : items) {
+        if (auto *pixmap = dynamic_cast<QGraphicsPixmapItem *>(item))
+            return pixmap->pixmap();
+    }
+    return {};
+}
+
+void viewFigures(Files &files, const QString &source)
+{
+    for (Window kind : { Window::Chat, Window::Classroom }) {
+        std::vector<double> zoom, turn, qtZoom, qtTurn;
+        for (int i = 0; i < rounds + 1; ++i) {
+            Opened o = open(files, kind, source);
+            BenchApplication::settle(200);
+            QWidget *w = o.window.get();
+            auto *zoomIn = w->findChild<QPushButton *>(QStringLiteral("btnZoomin"));
+            auto *rotate = w->findChild<QPushButton *>(QStringLiteral("btnRotate"));
+            const double z = zoomIn ? clickToPaint(w, zoomIn) : -1;
+            const double t = rotate ? clickToPaint(w, rotate) : -1;
+            const QPixmap pixmap = shownPixmap<QWidget>(w);
+            const QSize viewSize = w->findChild<QGraphicsView *>()->size();
+            o.window.reset();
+            BareView bare(pixmap, viewSize);
+            const double qz = bare.timed([&] { bare.view.scale(1.1, 1.1); });
+            const double qt = bare.timed([&] { bare.view.rotate(90); });
+            if (i == 0)
+                continue; // warm-up
+            zoom.push_back(z);
+            turn.push_back(t);
+            qtZoom.push_back(qz);
+            qtTurn.push_back(qt);
+        }
+        const QString window = kind == Window::Chat ? QStringLiteral("ChatImagePreview")
+                                                    : QStringLiteral("ImagePreview");
+        printRow(QStringLiteral("%1 48 MP: zoom click -> painted").arg(window).toUtf8().constData(),
+                 { { median(zoom), median(qtZoom) } });
+        printRow(QStringLiteral("%1 48 MP: quarter turn -> painted").arg(window).toUtf8().constData(),
+                 { { median(turn), median(qtTurn) } });
+    }
+}
+
+// Notes when a menu opens and closes it at once, as a user who only looks.
+class MenuCloser : public QObject
+{
+public:
+    QElapsedTimer *clock = nullptr;
+    double shownAt = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *menu = qobject_cast<QMenu *>(watched)) {
+                if (clock && shownAt < 0)
+                    shownAt = ms(*clock);
+                QTimer::singleShot(0, menu, &QMenu::close);
+            }
+        }
+        return false;
+    }
+};
+
+double rightClick(QWidget *window, MenuCloser &closer)
+{
+    QElapsedTimer clock;
+    closer.clock = &clock;
+    closer.shownAt = -1;
+    const QPoint at = window->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+    clock.start();
+    QCoreApplication::sendEvent(window, &event);
+    closer.clock = nullptr;
+    BenchApplication::settle(10);
+    return closer.shownAt;
+}
+
+// ZXing alone on the luminance the library searches.
+double zxingAlone(const QString &source)
+{
+    QImageReader reader(source);
+    reader.setAutoTransform(true);
+    const QImage grey = reader.read().convertToFormat(QImage::Format_Grayscale8);
+    QElapsedTimer clock;
+    clock.start();
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
+                                ZXing::ImageFormat::Lum, grey.bytesPerLine());
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    Q_UNUSED(result)
+    return ms(clock);
+}
+
+void qrFigures(Files &files, const QString &name, const QString &source)
+{
+    MenuCloser closer;
+    qApp->installEventFilter(&closer);
+    for (Window kind : { Window::Chat, Window::Classroom }) {
+        std::vector<double> first, tenth, qt;
+        for (int i = 0; i < rounds + 1; ++i) {
+            Opened o = open(files, kind, source);
+            const double f = rightClick(o.window.get(), closer);
+            double t = -1;
+            for (int click = 2; click <= 10; ++click)
+                t = rightClick(o.window.get(), closer);
+            o.window.reset();
+            const double q = zxingAlone(source);
+            if (i == 0)
+                continue; // warm-up
+            first.push_back(f);
+            tenth.push_back(t);
+            qt.push_back(q);
+        }
+        const QString window = kind == Window::Chat ? QStringLiteral("ChatImagePreview")
+                                                    : QStringLiteral("ImagePreview");
+        printRow(QStringLiteral("%1 %2: first right-click -> menu").arg(window, name).toUtf8().constData(),
+                 { { median(first), median(qt) } });
+        printRow(QStringLiteral("%1 %2: tenth right-click -> menu").arg(window, name).toUtf8().constData(),
+                 { { median(tenth), 0 } }, 2);
+    }
+    qApp->removeEventFilter(&closer);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ensureDisplay(argc, argv, QSize(1920, 1080));
+    QLoggingCategory::setFilterRules(QStringLiteral("orv.*.info=false"));
+    BenchApplication application(argc, argv);
+    OrvTranslations::install(&application);
+    QCommandLineParser parser;
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Run these parts only: open, view, qr."),
+                                  QStringLiteral("parts"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Rounds per figure (5)."),
+                                          QStringLiteral("n"), QStringLiteral("5"));
+    parser.addOption(only);
+    parser.addOption(roundsOption);
+    parser.process(application);
+    parts = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    rounds = qMax(1, parser.value(roundsOption).toInt());
+
+    Files files;
+    QTemporaryDir pictures;
+    std::printf("making the pictures...\n");
+    std::fflush(stdout);
+    const QString mp24 = writeJpeg(pictures.path(), QStringLiteral("24mp"),
+                                   texturedPicture(QSize(6000, 4000), 24));
+    const QString mp48 = writeJpeg(pictures.path(), QStringLiteral("48mp"),
+                                   texturedPicture(QSize(8000, 6000), 48));
+    std::printf("image windows on a 1920x1080 display, medians of %d rounds (ms)\n", rounds);
+    std::printf("| step | ours | Qt | ratio |\n|---|---:|---:|---:|\n");
+    std::fflush(stdout);
+    if (runs("open")) {
+        openFigures(files, QStringLiteral("24 MP"), mp24);
+        openFigures(files, QStringLiteral("48 MP"), mp48);
+    }
+    if (runs("view"))
+        viewFigures(files, mp48);
+    if (runs("qr")) {
+        const QString link = QStringLiteral("https://example.com/class/join?sn=42");
+        const QImage hd = texturedPicture(QSize(1920, 1080), 7);
+        const QImage large = texturedPicture(QSize(8000, 6000), 8);
+        qrFigures(files, QStringLiteral("1920x1080 with a code"),
+                  writeJpeg(pictures.path(), QStringLiteral("hdcode"), withCode(hd, link, 360)));
+        qrFigures(files, QStringLiteral("1920x1080 without"),
+                  writeJpeg(pictures.path(), QStringLiteral("hd"), hd));
+        qrFigures(files, QStringLiteral("48 MP with a code"),
+                  writeJpeg(pictures.path(), QStringLiteral("largecode"), withCode(large, link, 1200)));
+        qrFigures(files, QStringLiteral("48 MP without"),
+                  writeJpeg(pictures.path(), QStringLiteral("large"), large));
+    }
+    return 0;
+}
