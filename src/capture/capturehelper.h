@@ -28,6 +28,12 @@ public:
     // application exit.
     bool waitForGrabs(int timeoutMs);
 
+    // The picture of grab grabId once its thread has it, until
+    // grabWindowFinished has reached the GUI thread; null before and after.
+    // An overlay that paints in between shows the desktop in that frame
+    // rather than one frame later.
+    QPixmap finishedGrab(quint64 grabId) const;
+
 Q_SIGNALS:
     void grabWindowFinished(const QPixmap &pic, QScreen *screen, quint64 grabId);
 

@@ -108,8 +108,12 @@ void ScreenshotWidget::onGrabWindowFinished(const QPixmap &pic, QScreen *screen,
         return;
     if (pic.isNull())
         qCWarning(lcCapture) << "the desktop grab gave no picture";
+    // A paint may have taken this picture already; it needs no second one.
+    const bool painted = _grabShown && pic.cacheKey() == _desktopPixmap.cacheKey();
     _desktopPixmap = pic;
-    update();
+    _grabShown = true;
+    if (!painted)
+        update();
     activateWindow();
 }
 

@@ -130,6 +130,8 @@ private:
     QRect _startScreenRect;
     // The grab this overlay waits for; 0 before it asked for one.
     quint64 _grabId = 0;
+    // _desktopPixmap is the grab's picture, not the placeholder.
+    bool _grabShown = false;
     bool _counted = false;
 };
 

@@ -2,6 +2,7 @@
 // selection, the selection's decorations, and while nothing is selected
 // either the magnifier or the tip balloon.
 
+#include "capture/capturehelper.h"
 #include "capture/monitorscale.h"
 #include "capture/rubberband.h"
 #include "capture/screenshotwidget.h"
@@ -38,6 +39,14 @@ QRect toDevice(const QRect &r, qreal ratio)
 void ScreenshotWidget::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
+    if (!_grabShown) {
+        // The grab may be done while its signal still waits in the queue.
+        const QPixmap pic = CaptureHelper::instance()->finishedGrab(_grabId);
+        if (!pic.isNull()) {
+            _desktopPixmap = pic;
+            _grabShown = true;
+        }
+    }
     const QRect g = geometry();
     QPainter painter(this);
     painter.translate(-g.topLeft());

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void hideClassroomReportsOneThenFive();
     void secondStartIsDropped();
     void lateGrabDoesNotReachTheNextOverlay();
+    void grabDoneBeforeItsSignalIsInTheFirstFrame();
     void noScreenReportsClosed();
 
 private:
@@ -372,6 +373,35 @@ void tst_ScreenshotCapture::lateGrabDoesNotReachTheNextOverlay()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(shownAt(), qRgb(255, 0, 0));
+}
+
+void tst_ScreenshotCapture::grabDoneBeforeItsSignalIsInTheFirstFrame()
+{
+    QCursor::setPos(QPoint(100, 100));
+    QTRY_COMPARE(QCursor::pos(), QPoint(100, 100));
+    const int seen = m_grabs->count();
+    ScreenshotWidget::start(QSize(), false, false, false,
+                            [this](int code) { m_codes.append(code); });
+    ScreenshotWidget *overlay = CaptureTest::openOverlay();
+    QVERIFY(overlay);
+    // The grab has its picture; its signal has not been handled yet.
+    QVERIFY(ScreenShot::CaptureHelper::instance()->waitForGrabs(5000));
+    QCOMPARE(m_grabs->count(), seen);
+
+    const QPoint probe(500, 400);
+    const QPoint device = (QPointF(probe) * m_ratio).toPoint();
+    const QRgb shown = overlay->grab().toImage().pixel(device);
+    // The desktop under the overlay's dimming, not the placeholder.
+    const QRgb under = CaptureTest::patternAt(device.x(), device.y());
+    const auto dimmed = [](int c) { return c * 155 / 255; };
+    const QRgb expected = qRgb(dimmed(qRed(under)), dimmed(qGreen(under)), dimmed(qBlue(under)));
+    QVERIFY2(near(shown, expected, 3),
+             qPrintable(QStringLiteral("%1 against %2").arg(shown, 0, 16).arg(expected, 0, 16)));
+
+    // Once the signal is handled the picture is the overlay's alone.
+    QVERIFY(m_grabs->waitForNext());
+    QVERIFY(ScreenShot::CaptureHelper::instance()->finishedGrab(m_grabs->last().id).isNull());
+    QCOMPARE(overlay->grab().toImage().pixel(device), shown);
 }
 
 void tst_ScreenshotCapture::noScreenReportsClosed()
