@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -145,23 +146,28 @@ Round ours(Requester &requester, bool withMoves)
     BenchApplication::settle(20);
     Round round;
     QElapsedTimer clock;
-    double grabbedAt = -1;
-    // Connected before the overlay's own handler, so this runs first and
-    // the paint after it is the one with the desktop picture.
+    // Noted on the grab's own thread as it hands the picture over: a paint
+    // that begins after it shows the desktop.
+    std::atomic<double> grabbedAt { -1 };
     const QMetaObject::Connection grabbed = QObject::connect(
             ScreenShot::CaptureHelper::instance(), &ScreenShot::CaptureHelper::grabWindowFinished,
-            &requester, [&] { grabbedAt = ms(clock); }, Qt::QueuedConnection);
+            &requester, [&] { grabbedAt = ms(clock); }, Qt::DirectConnection);
     clock.start();
     // No automatic capture: the overlay shows the magnifier while idle.
     PrScrnHelper::instance().start(QSize(), false, false, &requester,
                                    "1onGrabFinished(const QPixmap &)");
     QWidget *overlay = openOverlay();
     app()->watch(overlay, &clock);
-    BenchApplication::waitUntil([&] { return grabbedAt >= 0 && app()->paintAfter(grabbedAt) >= 0; },
-                                5000);
+    BenchApplication::waitUntil([&] { return grabbedAt >= 0; }, 5000);
+    // A paint that began just before the hand-over may still have taken the
+    // picture, and then the overlay needs no other: the paint that ended
+    // first after it counts when no later one comes.
+    if (!BenchApplication::waitUntil([&] { return app()->paintBegunAfter(grabbedAt) >= 0; }, 300))
+        round.painted = app()->paintAfter(grabbedAt);
+    else
+        round.painted = app()->paintBegunAfter(grabbedAt);
     if (!app()->paints().empty())
         round.shown = app()->paints().front();
-    round.painted = app()->paintAfter(grabbedAt);
     app()->unwatch();
     QObject::disconnect(grabbed);
 

@@ -15,6 +15,7 @@ void BenchApplication::watch(QWidget *window, const QElapsedTimer *clock)
     m_watched = window;
     m_clock = clock;
     m_paints.clear();
+    m_paintStarts.clear();
 }
 
 void BenchApplication::unwatch()
@@ -28,6 +29,15 @@ double BenchApplication::paintAfter(double ms) const
     for (double at : m_paints) {
         if (at > ms)
             return at;
+    }
+    return -1;
+}
+
+double BenchApplication::paintBegunAfter(double ms) const
+{
+    for (std::size_t i = 0; i < m_paints.size(); ++i) {
+        if (m_paintStarts[i] > ms)
+            return m_paints[i];
     }
     return -1;
 }
@@ -55,12 +65,15 @@ bool BenchApplication::notify(QObject *receiver, QEvent *event)
     if (outer) {
         m_syncing = true;
         m_painted = false;
+        m_syncStart = BenchTools::ms(*m_clock);
     }
     const bool result = QApplication::notify(receiver, event);
     if (outer) {
         m_syncing = false;
-        if (m_painted && m_clock)
+        if (m_painted && m_clock) {
             m_paints.push_back(BenchTools::ms(*m_clock));
+            m_paintStarts.push_back(m_syncStart);
+        }
     }
     return result;
 }

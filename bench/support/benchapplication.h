@@ -26,6 +26,9 @@ public:
     const std::vector<double> &paints() const { return m_paints; }
     // The first paint noted after ms on the clock, or -1.
     double paintAfter(double ms) const;
+    // The end of the first paint whose update or expose began after ms, so
+    // that it saw whatever was ready at ms; or -1.
+    double paintBegunAfter(double ms) const;
 
     // Handles events until done() holds or timeoutMs passed; false on the
     // time-out. Sleeps while there is nothing to handle.
@@ -41,6 +44,8 @@ private:
     QPointer<QWidget> m_watched;
     const QElapsedTimer *m_clock = nullptr;
     std::vector<double> m_paints;
+    std::vector<double> m_paintStarts;
+    double m_syncStart = 0;
     bool m_syncing = false;
     bool m_painted = false;
 };
