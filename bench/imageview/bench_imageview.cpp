@@ -5,6 +5,10 @@
 //   the call to the window's first paint with the picture, and the peak
 //   memory of the open; Qt: QImageReader decoding the file scaled to the
 //   bound the windows decode to (2000 x 2000);
+// - the original of a 48 MP cloud picture fetched from the loopback server
+//   and decoded while the window is shown: the worst stall of the GUI
+//   thread meanwhile (the lateness of a 1 ms timer), and the time from the
+//   click to the painted original;
 // - one zoom click and one quarter turn on a shown 48 MP picture, from the
 //   click to the painted frame; Qt: a bare QGraphicsView of the same size
 //   scaling or turning the same picture;
@@ -15,7 +19,7 @@
 // Medians of five rounds in ms (memory in MB). Prints figures; asserts
 // nothing.
 //
-//   bench_imageview [--only open,view,qr] [--rounds N]
+//   bench_imageview [--only open,original,view,qr] [--rounds N]
 
 #include "imageview/chatimagepreview.h"
 #include "imageview/imagepreview.h"
@@ -26,9 +30,14 @@
 #include "benchtools.h"
 #include "chatengine.h"
 #include "chatinclassengine.h"
+#include "coreengine.h"
 #include "databaseengine.h"
+#include "localhttpserver.h"
+#include "orvhttpmanager.h"
+#include "orvsettings.h"
 #include "orvtranslations.h"
 #include "orvutilsqrcode.h"
+#include "stallmeter.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -39,13 +48,14 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
 #include <QImageReader>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QSemaphore>
 #include <QTimer>
 
 #include <cstdio>
@@ -286,7 +296,8 @@ std::pair<double, double> qtOpen(const QString &source)
 
 double boundedMb(const QString &source)
 {
-    const QSize bounded = QImageReader(source).size().scaled(QSize(2000, 2000), Qt::KeepAspectRatio);
+    const QSize bounded
+            = QImageReader(source).size().scaled(QSize(2000, 2000), Qt::KeepAspectRatio);
     return double(bounded.width()) * bounded.height() * 4 / MB;
 }
 
@@ -323,6 +334,77 @@ void openFigures(Files &files, const QString &name, const QString &source)
                          .constData(),
                  { { median(searchPeaks), 0 } });
     }
+}
+
+QPixmap shownPixmap(QWidget *window);
+
+// A cloud file's preview in ImagePreview, its original fetched from the
+// loopback server (serving on a thread of its own) on a click.
+void originalFigures(const QString &source)
+{
+    LocalHttpServer server;
+    if (!server.startInThread())
+        qFatal("no loopback server");
+    OrvHttpManager::setBaseUrl(server.baseUrl());
+    auto *core = CoreEngine::instance();
+    core->setApiBaseUrl(server.baseUrl().toString());
+    core->setWebBaseUrl(server.baseUrl().toString());
+    core->setCurrentUser(1, QStringLiteral("Ann"));
+    QTemporaryDir saved;
+    OrvSettings::instance()->setSetting(QStringLiteral("defaultSaveFilePath"), saved.path());
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(source));
+    CannedReply jpeg;
+    jpeg.contentType = "image/jpeg";
+    jpeg.body = file.readAll();
+    server.setReply(QStringLiteral("/store/original.jpg"), jpeg);
+    server.setReply(
+            QStringLiteral("/cloudspace/api/user/file/sourcePath"),
+            LocalHttpServer::okReply(QJsonObject {
+                    { QStringLiteral("filePath"), QStringLiteral("/store/original.jpg") } }));
+    const QPixmap preview = QPixmap::fromImage(QImageReader(source).read().scaled(
+            QSize(400, 400), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+
+    std::vector<double> stalls, shownAt;
+    for (int i = 0; i < rounds + 1; ++i) {
+        quiet();
+        const quint64 fileId = 5500 + quint64(i);
+        const QString name = QStringLiteral("photo%1.jpg").arg(i);
+        ImagePreview window(nullptr, true, QString(), fileId, name, true);
+        window.setFileKeyInfo(1, 1, false, 9, 0, fileId, 0, 701, 0, 0, 4 | 8 | 16, 1);
+        window.load(preview, true, QStringLiteral("/preview/%1").arg(fileId), fileId, name, 33);
+        window.show();
+        BenchApplication::waitUntil([&] { return window.isVisible(); }, 2000);
+        BenchApplication::settle(200);
+        auto *button = window.findChild<QPushButton *>(QStringLiteral("btnViewOriginalImage"));
+        if (!button)
+            qFatal("no original button");
+        StallMeter meter;
+        QElapsedTimer clock;
+        app()->watch(&window, &clock);
+        meter.start();
+        clock.start();
+        button->click();
+        double decodedAt = -1;
+        BenchApplication::waitUntil(
+                [&] {
+                    if (decodedAt < 0 && shownPixmap(&window).width() > preview.width())
+                        decodedAt = ms(clock);
+                    return decodedAt >= 0 && app()->paintAfter(decodedAt) >= 0;
+                },
+                30000);
+        const double painted = decodedAt < 0 ? -1 : app()->paintAfter(decodedAt);
+        meter.stop();
+        app()->unwatch();
+        if (i == 0)
+            continue; // warm-up
+        stalls.push_back(meter.worstMs());
+        shownAt.push_back(painted);
+    }
+    printRow("ImagePreview 48 MP original: click -> original painted", { { median(shownAt), 0 } });
+    printRow("ImagePreview 48 MP original: worst GUI-thread stall meanwhile",
+             { { median(stalls), 0 } });
 }
 
 // The view's frame painted after a click on a foot-bar button.
@@ -371,7 +453,6 @@ struct BareView
     }
 };
 
-template<typename W>
 QPixmap shownPixmap(QWidget *window)
 {
     const auto *view = window->findChild<QGraphicsView *>();
@@ -395,7 +476,7 @@ void viewFigures(Files &files, const QString &source)
             auto *rotate = w->findChild<QPushButton *>(QStringLiteral("btnRotate"));
             const double z = zoomIn ? clickToPaint(w, zoomIn) : -1;
             const double t = rotate ? clickToPaint(w, rotate) : -1;
-            const QPixmap pixmap = shownPixmap<QWidget>(w);
+            const QPixmap pixmap = shownPixmap(w);
             const QSize viewSize = w->findChild<QGraphicsView *>()->size();
             o.window.reset();
             BareView bare(pixmap, viewSize);
@@ -412,7 +493,10 @@ void viewFigures(Files &files, const QString &source)
                                                     : QStringLiteral("ImagePreview");
         printRow(QStringLiteral("%1 48 MP: zoom click -> painted").arg(window).toUtf8().constData(),
                  { { median(zoom), median(qtZoom) } });
-        printRow(QStringLiteral("%1 48 MP: quarter turn -> painted").arg(window).toUtf8().constData(),
+        printRow(QStringLiteral("%1 48 MP: quarter turn -> painted")
+                         .arg(window)
+                         .toUtf8()
+                         .constData(),
                  { { median(turn), median(qtTurn) } });
     }
 }
@@ -493,9 +577,15 @@ void qrFigures(Files &files, const QString &name, const QString &source)
         }
         const QString window = kind == Window::Chat ? QStringLiteral("ChatImagePreview")
                                                     : QStringLiteral("ImagePreview");
-        printRow(QStringLiteral("%1 %2: first right-click -> menu").arg(window, name).toUtf8().constData(),
+        printRow(QStringLiteral("%1 %2: first right-click -> menu")
+                         .arg(window, name)
+                         .toUtf8()
+                         .constData(),
                  { { median(first), median(qt) } });
-        printRow(QStringLiteral("%1 %2: tenth right-click -> menu").arg(window, name).toUtf8().constData(),
+        printRow(QStringLiteral("%1 %2: tenth right-click -> menu")
+                         .arg(window, name)
+                         .toUtf8()
+                         .constData(),
                  { { median(tenth), 0 } }, 2);
     }
     qApp->removeEventFilter(&closer);
@@ -511,7 +601,7 @@ int main(int argc, char **argv)
     OrvTranslations::install(&application);
     QCommandLineParser parser;
     const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Run these parts only: open, view, qr."),
+                                  QStringLiteral("Run these parts only: open, original, view, qr."),
                                   QStringLiteral("parts"));
     const QCommandLineOption roundsOption(QStringLiteral("rounds"),
                                           QStringLiteral("Rounds per figure (5)."),
@@ -537,6 +627,8 @@ int main(int argc, char **argv)
         openFigures(files, QStringLiteral("24 MP"), mp24);
         openFigures(files, QStringLiteral("48 MP"), mp48);
     }
+    if (runs("original"))
+        originalFigures(mp48);
     if (runs("view"))
         viewFigures(files, mp48);
     if (runs("qr")) {
@@ -548,7 +640,8 @@ int main(int argc, char **argv)
         qrFigures(files, QStringLiteral("1920x1080 without"),
                   writeJpeg(pictures.path(), QStringLiteral("hd"), hd));
         qrFigures(files, QStringLiteral("48 MP with a code"),
-                  writeJpeg(pictures.path(), QStringLiteral("largecode"), withCode(large, link, 1200)));
+                  writeJpeg(pictures.path(), QStringLiteral("largecode"),
+                            withCode(large, link, 1200)));
         qrFigures(files, QStringLiteral("48 MP without"),
                   writeJpeg(pictures.path(), QStringLiteral("large"), large));
     }
