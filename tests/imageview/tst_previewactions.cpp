@@ -309,7 +309,7 @@ private Q_SLOTS:
         window.onSave();
         window.onSaveToCloud();
         window.editBtnSlot();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(dialogs.count(), 0);
         QVERIFY(!ImageEditor::instance()->isVisible());
 
@@ -361,7 +361,7 @@ private Q_SLOTS:
         WhenShown dialogs("OrvCustomNormalDialog",
                           [](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
         window.onShare();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(dialogs.count(), 0);
     }
 
@@ -403,7 +403,7 @@ private Q_SLOTS:
         window.load(dir.path(), QStringLiteral("p"));
         auto picker = answerFolderPicker(42);
         window.onSaveToCloud();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(picker->count(), 0);
         QCOMPARE(m_server.requestsFor(kSaveShared).size(), 0);
     }
@@ -502,7 +502,7 @@ private Q_SLOTS:
         window->shareBtnSlot();
         window->onSaveToCloud();
         window->editBtnSlot();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(shared.count(), 0);
         QCOMPARE(picker->count(), 0);
         QVERIFY(!ImageEditor::instance()->isVisible());
