@@ -370,8 +370,12 @@ ContactsTreeItem *ContactsSortFilterModel::sourceItem(int sourceRow,
             : sourceParent.model() == m_treeModel
             ? static_cast<const AbstractTreeItem *>(sourceParent.internalPointer())
             : nullptr;
-    if (!parent || sourceRow < 0 || sourceRow >= parent->childCount())
+    const int rows = parent ? parent->childCount() : 0;
+    if (sourceRow < 0 || sourceRow >= rows)
         return nullptr;
+    // Where keys turn most rows away, the rows ahead are seldom read.
+    if (!keysTurnRowsAway())
+        ContactsFilterDetail::prefetchRow(parent, sourceRow, rows);
     return static_cast<Item *>(parent->child(sourceRow));
 }
 
@@ -588,6 +592,7 @@ quint32 ContactsSortFilterModel::kindsBelow(const ContactsTreeItem *group) const
         return *known;
     quint32 kinds = 0;
     for (int row = 0, rows = group->childCount(); row < rows; ++row) {
+        ContactsFilterDetail::prefetchRow(group, row, rows);
         const auto *child = static_cast<const Item *>(group->child(row));
         kinds |= kindBit(child->type());
         if (child->childCount() > 0)

@@ -238,6 +238,7 @@ private:
     const ContactsFilterDetail::RowKey *rowKey(int sourceRow,
                                                const QModelIndex &sourceParent) const;
     bool turnedAway(const ContactsFilterDetail::RowKey &row) const;
+    bool keysTurnRowsAway() const;
     void forgetRowKeys() const;
 
     bool acceptItem(const ContactsTreeItem *item, int sourceRow) const;

@@ -2,6 +2,7 @@
 
 #include "contacts/orvsearchdatabase.h"
 
+#include "abstracttreeitem.h"
 #include "orvsearchinfodata.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-class AbstractTreeItem;
 class ContactsTreeItem;
 
 namespace ContactsFilterDetail {
@@ -221,6 +221,19 @@ struct GroupAnswer
     bool fromChildren = false;
     qint32 witness = -1;
 };
+
+// Rows are asked for in row order, each from a heap block of its own, and
+// a large tree's rows are rarely in the cache: asking for the rows a few
+// ahead overlaps their misses instead of waiting for each in turn.
+inline void prefetchRow(const AbstractTreeItem *parent, int row, int rows)
+{
+    constexpr int Ahead = 8;
+    if (row + Ahead < rows) {
+        const char *item = reinterpret_cast<const char *>(parent->child(row + Ahead));
+        __builtin_prefetch(item);
+        __builtin_prefetch(item + 64);
+    }
+}
 
 // What the row test needs to know of a row without children before it
 // reads the row itself: its kind and the key its search records are filed

@@ -100,8 +100,10 @@ std::vector<RowKey> RowKeys::build(const AbstractTreeItem *parent)
         return keys;
     const int rows = parent->childCount();
     keys.reserve(size_t(rows));
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
+        prefetchRow(parent, row, rows);
         keys.push_back(keyOf(parent->child(row)));
+    }
     return keys;
 }
 
@@ -152,11 +154,7 @@ bool ContactsSortFilterModel::acceptRow(int sourceRow, const QModelIndex &source
 const ContactsFilterDetail::RowKey *
 ContactsSortFilterModel::rowKey(int sourceRow, const QModelIndex &sourceParent) const
 {
-    // Only a searched kind is turned away by its key; checked-only and
-    // recent-chat proxies test their rows by state.
-    const int mode = m_filterMode;
-    if (!m_treeModel || (mode & (CheckedOnly | LessonRoleRecentChatsOnly))
-        || !(mode & (SearchFriends | SearchGroups | SearchSchoolEmployees)))
+    if (!m_treeModel || !keysTurnRowsAway())
         return nullptr;
     const AbstractTreeItem *parent = !sourceParent.isValid() ? m_treeModel->root()
             : sourceParent.model() == m_treeModel
@@ -207,6 +205,15 @@ bool ContactsSortFilterModel::turnedAway(const ContactsFilterDetail::RowKey &row
     default:
         return false;
     }
+}
+
+bool ContactsSortFilterModel::keysTurnRowsAway() const
+{
+    // Only a searched kind is turned away by its key; checked-only and
+    // recent-chat proxies test their rows by state.
+    const int mode = m_filterMode;
+    return !(mode & (CheckedOnly | LessonRoleRecentChatsOnly))
+            && (mode & (SearchFriends | SearchGroups | SearchSchoolEmployees));
 }
 
 void ContactsSortFilterModel::forgetRowKeys() const
