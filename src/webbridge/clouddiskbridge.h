@@ -2,6 +2,8 @@
 
 #include "exambasebridge.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 
 class QTimer;
@@ -53,6 +55,11 @@ public Q_SLOTS:
     void requestOrganizationFilesDownload(qulonglong sid, QString fileIds, QString cbKey);
     void requestOrganizationFilesDownload(qulonglong sid, QString fileIds);
 
+    // A JSON array of entries into chats the user picks, a moment after the
+    // call returns; with a key, the page hears once targets were picked.
+    void shareFiles(const QString &fileInfos);
+    void shareFilesWithCbk(const QString &fileInfos, QString cbKey);
+
     // {"folderId", "fileSource", "orgDiskId", "sid"}: a new board file there.
     void createKsb(QString json);
     // {"folderId": decimal text}: records a micro-lecture into that folder.
@@ -87,6 +94,10 @@ private:
                    const QString &fileName, const QString &cbKey, bool withKey);
     void requestBatchDownload(const QString &ids, const QString &cbKey, bool withKey);
     void failureBox(int networkError, int errorNo);
+    void shareEntries(const QString &fileInfos, const QString &cbKey, bool withKey);
+    // The tool's result: true when the user picked targets.
+    bool shareOne(const QJsonObject &entry, bool withKey);
+    bool shareSeveral(const QJsonArray &entries);
     // The client-update prompt with text as its message.
     void needUpdate(const QString &text);
     void onUpdateChoice(int button);

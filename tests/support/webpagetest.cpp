@@ -90,4 +90,30 @@ QVariantList answers(QCefWebView *view)
     return evaluate(view, QStringLiteral("window.answers || []")).toList();
 }
 
+bool call(QCefWebView *view, const QString &script, int timeoutMs)
+{
+    evaluate(view,
+             QStringLiteral("window.callDone = false; Promise.resolve(%1).then(function () {"
+                            " window.callDone = true; });")
+                     .arg(script),
+             timeoutMs);
+    return QTest::qWaitFor(
+            [view, timeoutMs] {
+                return evaluate(view, QStringLiteral("window.callDone"), timeoutMs).toBool();
+            },
+            timeoutMs);
+}
+
+QStringList requestLines(const LocalHttpServer &server, const QString &prefix)
+{
+    QStringList lines;
+    for (const RecordedRequest &request : server.requests()) {
+        if (!request.path.startsWith(prefix))
+            continue;
+        const QUrlQuery parameters = request.body.isEmpty() ? request.query : request.form();
+        lines << request.path + QLatin1Char(' ') + parameters.toString(QUrl::FullyDecoded);
+    }
+    return lines;
+}
+
 } // namespace WebPageTest

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
@@ -33,5 +34,12 @@ QVariant evaluate(QCefWebView *view, const QString &script, int timeoutMs = 1000
 QString jsString(const QString &text);
 // The answers recorded by recorderPage, as a list of [key, data, count].
 QVariantList answers(QCefWebView *view);
+// Runs a page call and waits until it has returned (its promise, for a
+// bridge's method); false after a timeout.
+bool call(QCefWebView *view, const QString &script, int timeoutMs = 20000);
+
+// The requests to paths under prefix that reached server, oldest first, as
+// "path parameters": a form body's parameters, else the query's, decoded.
+QStringList requestLines(const LocalHttpServer &server, const QString &prefix);
 
 } // namespace WebPageTest
