@@ -76,6 +76,8 @@ CloudDiskWebView::CloudDiskWebView(WebSubWindowBridge::FromType fromType, QWidge
                                           static_cast<ImCloudWebBridge *>(exam) }) {
             connect(bridge, &ImCloudWebBridge::signalDownloadFile, this,
                     &CloudDiskWebView::downloadFile);
+            connect(bridge, &ImCloudWebBridge::signalShareFile, this, &CloudDiskWebView::shareFile);
+            connect(bridge, &ImCloudWebBridge::signalWebShare, this, &CloudDiskWebView::webShare);
             connect(bridge, &ImCloudWebBridge::signalOpenResourceCenterFolder, this,
                     &CloudDiskWebView::openResourceCenterFolder);
         }

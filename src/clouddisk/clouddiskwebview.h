@@ -43,6 +43,12 @@ public Q_SLOTS:
     void reloadCloudDisk();
     void refreshWebpage();
     void downloadFile(QString fileId, QString sourceUrl, QString fileName, QString iconBase64Data);
+    // A shared cloud entry, or a homework ("type" 1), into chats the user
+    // picks.
+    void shareFile(QString data);
+    // A shared question or paper by "shareId", else a question, paper or
+    // link by its "content".
+    void webShare(QString jsonStr);
     void openHomeworkSubWidget(QString url, QString size);
     void setHomeworkReloadMainWidgetCbKey(QString cbkey);
     void openExamSubWidget(QString url, QString size);
