@@ -47,10 +47,9 @@ const char ReloadStyle[]
           "{image: url(:/common/images/common/clouddisk_reload_pressed.svg);}"
           "QPushButton#reloadBtn:disabled {image: "
           "url(:/common/images/common/clouddisk_reload_disabled.svg);}";
-const char CloseStyle[]
-        = "QPushButton#closeBtn {border: none; padding: 4px; image: "
-          "url(:/images/TitleBar/widget_close.svg);}QPushButton#closeBtn:hover {padding: 4px; "
-          "image: url(:/images/TitleBar/widget_close_hover.svg);}";
+// clang-format off
+const char CloseStyle[] = "QPushButton#closeBtn {border: none; padding: 4px; image: url(:/images/TitleBar/widget_close.svg);}QPushButton#closeBtn:hover {padding: 4px; image: url(:/images/TitleBar/widget_close_hover.svg);}";
+// clang-format on
 
 QString webAddress(const QString &path)
 {
@@ -194,7 +193,7 @@ void CloudDiskWebView::loadLauncher()
     // would leave it is not a package of ours.
     const QString folder
             = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                              + QStringLiteral("/CloudSpacePkg"));
+                              + QStringLiteral("/CloudSpacePkg/"));
     const QString entry
             = OrvSettings::instance()
                       ->getSetting(QStringLiteral("cloudspaceOfflinePkgEntry"), QString())

@@ -44,9 +44,9 @@ void CloudFileSelectTabBaseWidget::initNavigationWidget()
     layout->setAlignment(Qt::AlignHCenter);
     auto *label = new QLabel(textById("ID_SelectFiles"), m_navigationWidget);
     label->setObjectName(QStringLiteral("label"));
-    label->setStyleSheet(
-            QStringLiteral("QLabel#label{color: #232323;font-size: 16px;font-weight: 400;"
-                           "border:0px;}"));
+    // clang-format off
+    label->setStyleSheet(QStringLiteral("QLabel#label{color: #232323;font-size: 16px;font-weight: 400;border:0px;}"));
+    // clang-format on
     layout->addWidget(label);
 }
 

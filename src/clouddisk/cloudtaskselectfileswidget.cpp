@@ -12,14 +12,14 @@ CloudTaskSelectFilesWidget::CloudTaskSelectFilesWidget(qulonglong sid, int imgMa
                                                        int otherMax, QWidget *parent)
     : CloudFileSelectTabBaseWidget(sid, parent)
 {
-    const QString limits
-            = QStringLiteral(
-                      "/client/clouddisk/selectfile_im.html?imgMax=%1&videoMax=%2&otherMax=%3"
-                      "&from=homework")
-                      .arg(imgMax)
-                      .arg(videoMax)
-                      .arg(otherMax);
-    const QString pages[] = { limits + QStringLiteral("&schoolId=%1").arg(sid), limits };
+    // clang-format off
+    const QString pages[] = {
+        QStringLiteral("/client/clouddisk/selectfile_im.html?imgMax=%1&videoMax=%2&otherMax=%3&from=homework&schoolId=%4")
+                .arg(imgMax).arg(videoMax).arg(otherMax).arg(sid),
+        QStringLiteral("/client/clouddisk/selectfile_im.html?imgMax=%1&videoMax=%2&otherMax=%3&from=homework")
+                .arg(imgMax).arg(videoMax).arg(otherMax),
+    };
+    // clang-format on
     for (int index = 0; index < 2; ++index) {
         CloudFileSelectBaseWidget *picker = createSelectBaseWidget();
         m_stackedWidget->insertWidget(index, picker);

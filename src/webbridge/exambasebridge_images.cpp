@@ -50,8 +50,9 @@ constexpr int UploadSide = 1920;
 constexpr int CompressedImageBytes = 1048576;
 constexpr int ShotDelayMs = 300;
 constexpr int ShotEventsMs = 100;
-const char CloudPickerPage[] = "/client/cloud/file/im?type=courseware&forbidTransFailed=1"
-                               "&forbidEppt=1&forbidYdoc=1&imgMax=1&onlyImg=1";
+// clang-format off
+const char CloudPickerPage[] = "/client/cloud/file/im?type=courseware&forbidTransFailed=1&forbidEppt=1&forbidYdoc=1&imgMax=1&onlyImg=1";
+// clang-format on
 
 bool isSuccess(int networkError, int errorNo)
 {
