@@ -1,9 +1,12 @@
+#include "democontacts.h"
 #include "demohost.h"
 
 #include "clouddisk/clouddiskwebview.h"
+#include "clouddisk/cloudfileselectwidget.h"
 #include "clouddisk/cloudfolderselectwidget.h"
 #include "hub/imsignalobject.h"
 
+#include "chatengine.h"
 #include "coreengine.h"
 #include "localhttpserver.h"
 
@@ -125,6 +128,10 @@ if (window.orvBridgesReady) go(); else window.addEventListener('orvbridgesready'
 <h3>Cloud disk</h3>
 <button onclick="myExam.openSubWidget('/client/exam/1', '')">Open an exam</button>
 <button onclick="myHomework.openSubWidget('/client/homework/2', '900*640')">Open a homework</button>
+<button onclick="myCloudDiskWindow.shareFile(JSON.stringify({ shareId: '91', fileName: 'Unit test',
+    fileExtension: 'docx', fileSize: 56, addtime: 1700000000 }))">Share a file shared with me</button>
+<button onclick="myCloudDiskWindow.webShare(JSON.stringify({ fileType: 'link',
+    content: { link: 'https://example.org/lesson/3' } }))">Share a lesson link</button>
 <pre id="log"></pre>
 </body></html>)html";
 
@@ -157,6 +164,14 @@ ORV_DEMO_ENTRY(
                              QOverload<QWidget *, const QString &, const QSize &, qulonglong, bool,
                                        bool>::of(&ImSignalObject::openHomeworkSubWidget),
                              window, logSubWidget);
+            QObject::connect(OrvEngine::ChatEngine::instance(), &OrvEngine::ChatEngine::chatMsgSent,
+                             window, [guard](const OrvEngine::SentChatMessage &message) {
+                                 if (guard)
+                                     guard->log(QStringLiteral("chat engine: ")
+                                                + message.describe());
+                             });
+            // The share buttons pick chats from the contacts tree.
+            withContactsTree(host, [](DemoHost &) {});
             window->show();
             // Storage figures of the user's school, as the core engine announces them.
             QTimer::singleShot(300, window, [] {
@@ -164,4 +179,53 @@ ORV_DEMO_ENTRY(
                         QStringLiteral(R"({"storage_info":{"used":"1.2 GB","total":"10 GB"}})"));
                 emit ImSignalObject::instance()->refreshHomework();
             });
+        });
+
+namespace {
+
+// The server's file page of the courseware picker: a click hands the file
+// back to the client.
+const char FilePage[] = R"html(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+body { font: 13px sans-serif; margin: 16px; color: #333; }
+li { padding: 8px; cursor: pointer; border-bottom: 1px solid #eee; list-style: none; }
+li:hover { background: #e8f6f0; }
+</style></head><body>
+<h3>Pick a courseware file</h3>
+<ul id="files"></ul>
+<script>
+[[201, 'Fractions.pptx'], [202, 'Map of Europe.png'], [203, 'Reading list.pdf']].forEach(function (f) {
+    var li = document.createElement('li');
+    li.textContent = f[1];
+    li.onclick = function () {
+        cloudDisk.selectFile(JSON.stringify([{ userFileId: f[0], userFileName: f[1] }]));
+    };
+    document.getElementById('files').appendChild(li);
+});
+</script></body></html>)html";
+
+} // namespace
+
+ORV_DEMO_ENTRY(
+        QStringLiteral("Cloud disk"), QStringLiteral("Pick courseware from the cloud disk"),
+        [](DemoHost &host) {
+            CannedReply page;
+            page.contentType = "text/html; charset=utf-8";
+            page.body = FilePage;
+            host.server()->setReply(QStringLiteral("/client/cloud/file/im"), page);
+            OrvEngine::CoreEngine::instance()->setWebBaseUrl(host.server()->baseUrl().toString());
+            auto *dialog = new QDialog(&host);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setWindowTitle(QStringLiteral("Courseware"));
+            auto *layout = new QVBoxLayout(dialog);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto *picker = new CloudFileSelectWidget(dialog, QStringLiteral("?type=courseware"));
+            layout->addWidget(picker);
+            QPointer<DemoHost> guard(&host);
+            QObject::connect(picker, &CloudFileSelectBaseWidget::clickBtnOk, dialog,
+                             [guard, picker, dialog] {
+                                 if (guard)
+                                     guard->log(QStringLiteral("picked: ") + picker->params());
+                                 dialog->close();
+                             });
+            dialog->show();
         });

@@ -1,8 +1,11 @@
+#include "democontacts.h"
 #include "demohost.h"
 
+#include "share/sharetochattool.h"
 #include "webbridge/clouddiskbridge.h"
 #include "webbridge/pageanswer.h"
 
+#include "chatengine.h"
 #include "coreengine.h"
 #include "filetransfermanager.h"
 #include "orvutilsdownload.h"
@@ -84,6 +87,30 @@ function courses() {
 <pre id="log"></pre>
 </body></html>)html";
 
+// The cloud-disk page's share buttons: each opens the contacts picker; the
+// page hears back once chats were picked.
+const char SharePage[] = R"html(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+body { font: 13px sans-serif; margin: 16px; }
+button { margin: 4px 4px 4px 0; }
+pre { background: #f4f4f4; padding: 8px; white-space: pre-wrap; }
+</style><script>
+function log(t) { document.getElementById('log').textContent += t + '\n'; }
+window.orvClientAPI = { callback: function (key) { log('chats picked for: ' + key); } };
+function one() {
+    cloudDisk.shareFilesWithCbk(JSON.stringify([{ userFileId: 7, userFileName: 'Lesson plan.pdf',
+                                                   fileSource: 1 }]), 'Lesson plan.pdf');
+}
+function two() {
+    cloudDisk.shareFilesWithCbk(JSON.stringify([{ userFileId: 7 }, { userFileId: 8 }]),
+                                'two files');
+}
+</script></head><body>
+<h3>My cloud disk</h3>
+<button onclick="one()">Share "Lesson plan.pdf"</button>
+<button onclick="two()">Share two files</button>
+<pre id="log"></pre>
+</body></html>)html";
+
 QJsonObject dataReply(const QJsonValue &data)
 {
     return { { QStringLiteral("error_info"),
@@ -160,3 +187,54 @@ ORV_DEMO_ENTRY(QStringLiteral("Web pages"), QStringLiteral("Page bridge answers"
                });
 
 #include "web_demo.moc"
+
+ORV_DEMO_ENTRY(
+        QStringLiteral("Web pages"), QStringLiteral("Cloud-disk page sharing"), [](DemoHost &host) {
+            LocalHttpServer *server = host.server();
+            const QString base = server->baseUrl().toString();
+            OrvEngine::CoreEngine::instance()->setWebBaseUrl(base);
+            OrvEngine::CoreEngine::instance()->setApiBaseUrl(base);
+            static bool transferring = false;
+            if (!transferring) {
+                ShareToChatTool::instance()->initFileTransfer();
+                transferring = true;
+            }
+            CannedReply page;
+            page.contentType = "text/html; charset=utf-8";
+            page.body = SharePage;
+            server->setReply(QStringLiteral("/client/cloud/cs/im"), page);
+            const QJsonObject plan { { QStringLiteral("shareId"), 71 },
+                                     { QStringLiteral("fileName"), QStringLiteral("Lesson plan") },
+                                     { QStringLiteral("fileExtension"), QStringLiteral("pdf") },
+                                     { QStringLiteral("fileSize"), 120 } };
+            server->setReply(QStringLiteral("/cloudspace/api/user/shareFile"), dataReply(plan));
+            // Each file of a batch carries its own outcome.
+            QJsonObject planInBatch = plan;
+            planInBatch.insert(QStringLiteral("errno"), 1);
+            QJsonObject sheet = planInBatch;
+            sheet.insert(QStringLiteral("shareId"), 72);
+            sheet.insert(QStringLiteral("fileName"), QStringLiteral("Worksheet"));
+            server->setReply(QStringLiteral("/cloudspace/api/user/batch/shareFile"),
+                             dataReply(QJsonArray { planInBatch, sheet }));
+            QPointer<DemoHost> guard(&host);
+            withContactsTree(host, [guard](DemoHost &host) {
+                QObject::connect(
+                        OrvEngine::ChatEngine::instance(), &OrvEngine::ChatEngine::chatMsgSent,
+                        &host,
+                        [guard](const OrvEngine::SentChatMessage &message) {
+                            if (guard)
+                                guard->log(QStringLiteral("chat engine: ") + message.describe());
+                        },
+                        Qt::UniqueConnection);
+                auto *view = new OrvWebView(&host);
+                view->setWindowFlag(Qt::Window);
+                view->setAttribute(Qt::WA_DeleteOnClose);
+                view->registerObject(new CloudDiskBridge(view, WebSubWindowBridge::FromIm, view),
+                                     QStringLiteral("cloudDisk"));
+                view->resize(560, 360);
+                view->load(QUrl(host.server()->baseUrl().toString()
+                                + QStringLiteral("/client/cloud/cs/im")),
+                           QString());
+                view->show();
+            });
+        });
