@@ -226,10 +226,11 @@ void CloudDiskWebView::loadLauncher()
 
 void CloudDiskWebView::loadLocalPage(const QString &path)
 {
-    // fromLocalFile keeps a "#" or "%" in the path as part of the file name.
+    // fromLocalFile keeps a "#" or "%" in the path as part of the file name;
+    // the login route is the page's own reference "#/login".
     QUrl url = QUrl::fromLocalFile(path);
     if (!m_loggedIn)
-        url.setFragment(QStringLiteral("/login"));
+        url.setFragment(QUrl(QStringLiteral("#/login")).fragment());
     load(url, QString());
 }
 
