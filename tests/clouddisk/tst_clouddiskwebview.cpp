@@ -25,6 +25,7 @@ class tst_CloudDiskWebView : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -56,6 +57,10 @@ private:
 void tst_CloudDiskWebView::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The package folder is this run's own: other builds run this test at
+    // the same time under the same test-mode data folder.
+    QCoreApplication::setApplicationName(
+            QStringLiteral("tst_clouddiskwebview_%1").arg(QCoreApplication::applicationPid()));
     QVERIFY(m_server.start());
     m_page = WebPageTest::recorderPage("window.notices = [];"
                                        "window.orvClientAPI.updateStorageState = function (d) {"
@@ -68,6 +73,11 @@ void tst_CloudDiskWebView::initTestCase()
     OrvEngine::CoreEngine::instance()->setCurrentUser(42, "Tess");
     OrvUtils::setServerEnvironment("im2");
     OrvUtils::setEnvironmentWebHost("im2", m_server.baseUrl().toString());
+}
+
+void tst_CloudDiskWebView::cleanupTestCase()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
 }
 
 void tst_CloudDiskWebView::init()
