@@ -11,11 +11,11 @@
 //   click to the painted original;
 // - one zoom click and one quarter turn on a shown 48 MP picture, from the
 //   click to the painted frame; Qt: a bare QGraphicsView of the same size
-//   scaling or turning the same picture;
+//   and render hints scaling or turning the same picture;
 // - the QR check of a shown picture at the first and the tenth right-click
 //   (right after the picture was painted), on 1920 x 1080 and 48 MP
-//   pictures with and without a code; Qt: ZXing alone on the luminance of
-//   the same picture, QR codes only, with the hints the library gives.
+//   pictures with and without a code; Qt: ZXing alone on the luminance the
+//   window's menu searches, QR codes only, with the hints the library gives.
 // Medians of five rounds in ms (memory in MB). Prints figures; asserts
 // nothing.
 //
@@ -27,6 +27,7 @@
 
 #include "benchapplication.h"
 #include "benchdisplay.h"
+#include "benchpictures.h"
 #include "benchtools.h"
 #include "chatengine.h"
 #include "chatinclassengine.h"
@@ -53,7 +54,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -81,40 +81,6 @@ BenchApplication *app()
 }
 
 constexpr double MB = 1024.0 * 1024.0;
-
-// A photo-like picture: soft gradients, shapes at every scale and sensor
-// grain, so the JPEG is as large and as slow to decode as a camera's.
-QImage texturedPicture(const QSize &size, quint32 seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    const int w = size.width(), h = size.height();
-    for (int y = 0; y < h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        quint32 state = seed ^ quint32(y * 2654435761u);
-        for (int x = 0; x < w; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const int grain = int((state >> 24) & 31) - 16;
-            const int r = 60 + 150 * x / w + grain;
-            const int g = 90 + 100 * y / h + grain;
-            const int b = 170 - 110 * (x + y) / (w + h) + grain;
-            line[x] = qRgb(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255));
-        }
-    }
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    quint32 state = seed;
-    auto next = [&state](int range) {
-        state = state * 1664525u + 1013904223u;
-        return int((state >> 8) % quint32(qMax(1, range)));
-    };
-    for (int i = 0; i < 400; ++i) {
-        const int side = 4 + next(w / 8);
-        painter.setPen(QPen(QColor(next(256), next(256), next(256)), 1 + next(6)));
-        painter.setBrush(QColor(next(256), next(256), next(256), 40 + next(160)));
-        painter.drawEllipse(next(w), next(h), side, side * (50 + next(100)) / 100);
-    }
-    return image;
-}
 
 QImage withCode(QImage image, const QString &text, int side)
 {
@@ -198,40 +164,15 @@ void quiet()
     BenchApplication::settle(50);
 }
 
-// Holds every thread of Qt's pool while it lives, so the QR search a window
-// starts waits: the memory of the open and of the search are told apart.
-class PoolHold
-{
-public:
-    PoolHold()
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        m_threads = pool->maxThreadCount();
-        for (int i = 0; i < m_threads; ++i)
-            pool->start([this] {
-                m_started.release();
-                m_go.acquire();
-            });
-        m_started.acquire(m_threads);
-    }
-    ~PoolHold() { m_go.release(m_threads); }
-
-private:
-    int m_threads = 0;
-    QSemaphore m_started;
-    QSemaphore m_go;
-};
-
 // A window as a chat opens one: built, loaded with the message, shown.
 struct Opened
 {
     std::unique_ptr<QWidget> window;
     double paintedAt = -1;
     double peakMb = 0;
-    double searchPeakMb = 0;
 };
 
-Opened open(Files &files, Window kind, const QString &source, bool measureMemory = false)
+Opened open(Files &files, Window kind, const QString &source)
 {
     Opened opened;
     ChatMsgPtr chat;
@@ -250,12 +191,9 @@ Opened open(Files &files, Window kind, const QString &source, bool measureMemory
         preview->setMenuType(ImagePreviewMenu::CHAT_IMAGE);
         opened.window = std::move(preview);
     }
-    std::unique_ptr<PoolHold> hold;
-    if (measureMemory)
-        hold = std::make_unique<PoolHold>();
     QElapsedTimer clock;
     resetPeakResident();
-    size_t before = resident();
+    const size_t before = resident();
     app()->watch(opened.window.get(), &clock);
     clock.start();
     if (kind == Window::Chat)
@@ -267,13 +205,6 @@ Opened open(Files &files, Window kind, const QString &source, bool measureMemory
     opened.paintedAt = app()->paints().empty() ? -1 : app()->paints().front();
     opened.peakMb = double(peakResident() - before) / MB;
     app()->unwatch();
-    if (measureMemory) {
-        resetPeakResident();
-        before = resident();
-        hold.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        opened.searchPeakMb = double(peakResident() - before) / MB;
-    }
     return opened;
 }
 
@@ -304,13 +235,11 @@ double boundedMb(const QString &source)
 void openFigures(Files &files, const QString &name, const QString &source)
 {
     for (Window kind : { Window::Chat, Window::Classroom }) {
-        std::vector<double> times, peaks, searchPeaks, qtTimes, qtPeaks;
+        std::vector<double> times, peaks, qtTimes, qtPeaks;
         open(files, kind, source); // warm-up
         for (int i = 0; i < rounds; ++i) {
             times.push_back(open(files, kind, source).paintedAt);
-            const Opened memory = open(files, kind, source, true);
-            peaks.push_back(memory.peakMb);
-            searchPeaks.push_back(memory.searchPeakMb);
+            peaks.push_back(open(files, kind, source).peakMb);
             const auto q = qtOpen(source);
             qtTimes.push_back(q.first);
             qtPeaks.push_back(q.second);
@@ -328,11 +257,6 @@ void openFigures(Files &files, const QString &name, const QString &source)
                          .toUtf8()
                          .constData(),
                  { { median(peaks), median(qtPeaks) } });
-        printRow(QStringLiteral("%1 %2: peak memory of the QR search it starts, MB")
-                         .arg(window, name)
-                         .toUtf8()
-                         .constData(),
-                 { { median(searchPeaks), 0 } });
     }
 }
 
@@ -426,10 +350,12 @@ struct BareView
 {
     QGraphicsScene scene;
     QGraphicsView view;
-    explicit BareView(const QPixmap &pixmap, const QSize &size)
+    // With the window's render hints: the same smoothness is the same job.
+    BareView(const QPixmap &pixmap, const QSize &size, QPainter::RenderHints hints)
         : view(&scene)
     {
-        scene.addPixmap(pixmap);
+        scene.addPixmap(pixmap)->setTransformationMode(Qt::SmoothTransformation);
+        view.setRenderHints(hints);
         view.setFrameShape(QFrame::NoFrame);
         view.resize(size);
         const double fit = qMin(size.width() / double(pixmap.width()),
@@ -477,9 +403,11 @@ void viewFigures(Files &files, const QString &source)
             const double z = zoomIn ? clickToPaint(w, zoomIn) : -1;
             const double t = rotate ? clickToPaint(w, rotate) : -1;
             const QPixmap pixmap = shownPixmap(w);
-            const QSize viewSize = w->findChild<QGraphicsView *>()->size();
+            const auto *shownView = w->findChild<QGraphicsView *>();
+            const QSize viewSize = shownView->size();
+            const QPainter::RenderHints hints = shownView->renderHints();
             o.window.reset();
-            BareView bare(pixmap, viewSize);
+            BareView bare(pixmap, viewSize, hints);
             const double qz = bare.timed([&] { bare.view.scale(1.1, 1.1); });
             const double qt = bare.timed([&] { bare.view.rotate(90); });
             if (i == 0)
@@ -536,12 +464,13 @@ double rightClick(QWidget *window, MenuCloser &closer)
     return closer.shownAt;
 }
 
-// ZXing alone on the luminance the library searches.
-double zxingAlone(const QString &source)
+// ZXing alone on the luminance the library searches: the file, decoded
+// whole, for ChatImagePreview, whose menu is handed the picture's path; the
+// picture shown (not bounded either) for ImagePreview, whose menu is handed
+// its pixmap.
+double zxingAlone(const QImage &shown)
 {
-    QImageReader reader(source);
-    reader.setAutoTransform(true);
-    const QImage grey = reader.read().convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey = shown.convertToFormat(QImage::Format_Grayscale8);
     QElapsedTimer clock;
     clock.start();
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
@@ -567,8 +496,16 @@ void qrFigures(Files &files, const QString &name, const QString &source)
             double t = -1;
             for (int click = 2; click <= 10; ++click)
                 t = rightClick(o.window.get(), closer);
+            QImage shown;
+            if (kind == Window::Chat) {
+                QImageReader reader(source);
+                reader.setAutoTransform(true);
+                shown = reader.read();
+            } else {
+                shown = shownPixmap(o.window.get()).toImage();
+            }
             o.window.reset();
-            const double q = zxingAlone(source);
+            const double q = zxingAlone(shown);
             if (i == 0)
                 continue; // warm-up
             first.push_back(f);
