@@ -172,7 +172,8 @@ struct Opened
     double peakMb = 0;
 };
 
-Opened open(Files &files, Window kind, const QString &source)
+Opened open(Files &files, Window kind, const QString &source,
+            ImagePreviewMenu::PARENT_TYPE classroomMenu = ImagePreviewMenu::CHAT_IMAGE)
 {
     Opened opened;
     ChatMsgPtr chat;
@@ -188,7 +189,7 @@ Opened open(Files &files, Window kind, const QString &source)
     } else {
         auto preview = std::make_unique<ImagePreview>();
         // As a classroom chat sets it: its menu reads codes.
-        preview->setMenuType(ImagePreviewMenu::CHAT_IMAGE);
+        preview->setMenuType(classroomMenu);
         opened.window = std::move(preview);
     }
     QElapsedTimer clock;
@@ -489,13 +490,15 @@ void qrFigures(Files &files, const QString &name, const QString &source)
     MenuCloser closer;
     qApp->installEventFilter(&closer);
     for (Window kind : { Window::Chat, Window::Classroom }) {
-        std::vector<double> first, tenth, qt;
+        std::vector<double> first, tenth, qt, decodes;
         for (int i = 0; i < rounds + 1; ++i) {
+            const quint64 decodedBefore = OrvUtils::qrDecodeCount();
             Opened o = open(files, kind, source);
             const double f = rightClick(o.window.get(), closer);
             double t = -1;
             for (int click = 2; click <= 10; ++click)
                 t = rightClick(o.window.get(), closer);
+            const quint64 decoded = OrvUtils::qrDecodeCount() - decodedBefore;
             QImage shown;
             if (kind == Window::Chat) {
                 QImageReader reader(source);
@@ -511,6 +514,7 @@ void qrFigures(Files &files, const QString &name, const QString &source)
             first.push_back(f);
             tenth.push_back(t);
             qt.push_back(q);
+            decodes.push_back(double(decoded));
         }
         const QString window = kind == Window::Chat ? QStringLiteral("ChatImagePreview")
                                                     : QStringLiteral("ImagePreview");
@@ -524,7 +528,32 @@ void qrFigures(Files &files, const QString &name, const QString &source)
                          .toUtf8()
                          .constData(),
                  { { median(tenth), 0 } }, 2);
+        printRow(QStringLiteral("%1 %2: QR searches for the open and ten right-clicks")
+                         .arg(window, name)
+                         .toUtf8()
+                         .constData(),
+                 { { median(decodes), 0 } }, 0);
     }
+    qApp->removeEventFilter(&closer);
+}
+
+// The same right-click where the menu checks no code (a local picture's
+// menu): what the menu itself takes.
+void menuAloneFigures(Files &files, const QString &source)
+{
+    MenuCloser closer;
+    qApp->installEventFilter(&closer);
+    std::vector<double> clicks;
+    for (int i = 0; i < rounds + 1; ++i) {
+        Opened o = open(files, Window::Classroom, source, ImagePreviewMenu::CANVAS_LOCAL);
+        for (int click = 1; click <= 10; ++click) {
+            const double at = rightClick(o.window.get(), closer);
+            if (i > 0 && click > 1)
+                clicks.push_back(at);
+        }
+    }
+    printRow("ImagePreview 1920x1080, a menu without the QR check: right-click -> menu",
+             { { median(clicks), 0 } }, 2);
     qApp->removeEventFilter(&closer);
 }
 
@@ -574,8 +603,9 @@ int main(int argc, char **argv)
         const QImage large = texturedPicture(QSize(8000, 6000), 8);
         qrFigures(files, QStringLiteral("1920x1080 with a code"),
                   writeJpeg(pictures.path(), QStringLiteral("hdcode"), withCode(hd, link, 360)));
-        qrFigures(files, QStringLiteral("1920x1080 without"),
-                  writeJpeg(pictures.path(), QStringLiteral("hd"), hd));
+        const QString plainHd = writeJpeg(pictures.path(), QStringLiteral("hd"), hd);
+        qrFigures(files, QStringLiteral("1920x1080 without"), plainHd);
+        menuAloneFigures(files, plainHd);
         qrFigures(files, QStringLiteral("48 MP with a code"),
                   writeJpeg(pictures.path(), QStringLiteral("largecode"),
                             withCode(large, link, 1200)));
