@@ -44,7 +44,7 @@ public Q_SLOTS:
     void closeSubWindow(QString cbKey) override;
     void loadingTimeOutSlot();
     void openLocalFile();
-    void linkView(QString url);
+    void linkView(QString url) override;
     void openSyncSubWindow(QString requestData, QString cbKey);
     void closeSyncSubWindow(QString cbKey);
     int getWebShowType();

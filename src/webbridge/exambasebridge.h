@@ -46,7 +46,7 @@ public Q_SLOTS:
     // {"personId", "courseId"}: the client shows that person at the mouse.
     void webUserInfo(QString jsonStr);
     // The link itself, not JSON.
-    void linkView(QString url);
+    virtual void linkView(QString url);
     // {"url"}: shared into chats the user picks.
     void linkShare(QString jsonStr);
     void refreshExamList(QString cbKey);

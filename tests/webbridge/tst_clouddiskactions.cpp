@@ -16,6 +16,7 @@
 #include "pluginrecorders.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -29,6 +30,16 @@ public:
         int (QObject::*receivers)(const char *) const = &ConnectionCount::receivers;
         return (object->*receivers)(signal);
     }
+};
+
+// Records the links handed to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
 };
 
 // The cloud-disk page's creating and classroom actions: "cloudDisk" is the
@@ -46,6 +57,8 @@ private Q_SLOTS:
     void createMicrolecture_data();
     void createMicrolecture();
     void urlShareInClassroom();
+    void linkView_data();
+    void linkView();
     void updatePrompt();
     void updatePromptInClassroom();
     // Last: a started update quits the application's event loops.
@@ -59,6 +72,7 @@ private:
     CloudDiskBridge *m_disk = nullptr;
     CloudDiskBridge *m_room = nullptr;
     PptMgrRecorder m_ppt;
+    UrlCatcher m_urls;
     CoursewareMgrRecorder m_courseware;
 };
 
@@ -70,6 +84,8 @@ void tst_CloudDiskActions::initTestCase()
     QCoreApplication::setApplicationVersion("5.2.1");
     Extension::instance()->addObject(&m_ppt);
     Extension::instance()->addObject(&m_courseware);
+    for (const char *scheme : { "http", "https", "file", "ftp", "javascript" })
+        QDesktopServices::setUrlHandler(scheme, &m_urls, "open");
     m_view = std::make_unique<OrvWebView>();
     m_disk = new CloudDiskBridge(m_view.get(), WebSubWindowBridge::FromNone, m_view.get());
     m_disk->resetCourseId(77);
@@ -94,6 +110,7 @@ void tst_CloudDiskActions::init()
 {
     m_ppt.calls.clear();
     m_courseware.calls.clear();
+    m_urls.opened.clear();
     OrvUtilsUpdate::reset();
 }
 
@@ -213,6 +230,54 @@ void tst_CloudDiskActions::urlShareInClassroom()
     Extension::instance()->addObject(&m_ppt);
     QCOMPARE(m_ppt.calls.size(), 3);
     QCOMPARE(hides.size(), 4);
+}
+
+void tst_CloudDiskActions::linkView_data()
+{
+    QTest::addColumn<QString>("bridge");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("toClassroom");
+    QTest::newRow("bare host") << "cloudDisk"
+                               << "www.x.org"
+                               << "http://www.x.org"
+                               << "";
+    QTest::newRow("file refused") << "cloudDisk"
+                                  << "file:///etc/passwd"
+                                  << ""
+                                  << "";
+    QTest::newRow("local path refused") << "cloudDisk"
+                                        << "/usr/bin/xterm"
+                                        << ""
+                                        << "";
+    QTest::newRow("script refused") << "cloudDisk"
+                                    << "javascript:alert(1)"
+                                    << ""
+                                    << "";
+    QTest::newRow("classroom: to the classroom") << "roomDisk"
+                                                 << "x.org/a b"
+                                                 << ""
+                                                 << "http://x.org/a b";
+}
+
+// Only web addresses reach the desktop; a classroom page hands its link to
+// the classroom and hides the cloud disk.
+void tst_CloudDiskActions::linkView()
+{
+    QFETCH(QString, bridge);
+    QFETCH(QString, link);
+    QFETCH(QString, opened);
+    QFETCH(QString, toClassroom);
+    QSignalSpy hides(bridge == "roomDisk" ? m_room : m_disk, &CloudDiskBridge::hideCloudDisk);
+    call(QString("%1.linkView(%2)").arg(bridge, WebPageTest::jsString(link)));
+    QCOMPARE(m_urls.opened.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty())
+        QCOMPARE(m_urls.opened.first().toString(), opened);
+    const QList<QVariantList> handed = toClassroom.isEmpty()
+            ? QList<QVariantList>()
+            : QList<QVariantList> { QVariantList { "linkView", toClassroom } };
+    QCOMPARE(m_ppt.calls, handed);
+    QCOMPARE(hides.size(), toClassroom.isEmpty() ? 0 : 1);
 }
 
 // Ok before the package is known starts nothing; the package is taken
