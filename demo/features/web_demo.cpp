@@ -84,6 +84,9 @@ function courses() {
 <button onclick="batch()">Download two files to a folder</button>
 <button onclick="courses()">My courses</button>
 <button onclick="cloudDisk.linkView('file:///etc/passwd'); log('file link refused')">Open a file link</button>
+<button onclick="cloudDisk.openYdpx('{}')">Open a lesson package</button>
+<button onclick="cloudDisk.questionImageUpload(JSON.stringify({ uploadMode: 5, supportImage: 1,
+    role: 'student' }), 'phone')">A picture from my phone</button>
 <pre id="log"></pre>
 </body></html>)html";
 
