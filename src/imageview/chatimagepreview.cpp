@@ -682,8 +682,16 @@ QString ChatImagePreview::imagePath() const
 
 void ChatImagePreview::prepareQRCode()
 {
-    // The context menu reads the code of a single chat message's file; its
-    // search starts as soon as the real picture is there.
+    // The context menu reads the code of a single chat message's file. Its
+    // search decodes the whole file, so it starts once the picture has been
+    // painted: the open neither shares the cores with it nor holds its
+    // pixels on top of its own, and a right-click before that searches
+    // there and then.
+    m_qrSearchPending = true;
+}
+
+void ChatImagePreview::startQRSearch()
+{
     if (m_loadType == 0 && m_operable && currentMessage())
         QrCodeScan::instance().prepare(imagePath());
 }
@@ -804,6 +812,13 @@ bool ChatImagePreview::eventFilter(QObject *watched, QEvent *event)
     case QEvent::NonClientAreaMouseButtonRelease:
         if (watched == this && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
             showMenu(static_cast<QMouseEvent *>(event)->pos());
+        break;
+    case QEvent::Paint:
+        if (watched == m_imageView->viewport() && m_qrSearchPending) {
+            m_qrSearchPending = false;
+            // Queued: after this frame is painted and on screen.
+            QMetaObject::invokeMethod(this, &ChatImagePreview::startQRSearch, Qt::QueuedConnection);
+        }
         break;
     default:
         break;

@@ -138,6 +138,7 @@ private:
     void saveImageTo(const QString &fileName);
     void onSavedSharedFile(const ResponsePodPtr &reply);
     void prepareQRCode();
+    void startQRSearch();
     void onScalePanned(QWidget *target, QPointF delta);
     void onScaleUpdated(QWidget *target, qreal horizontalFactor, qreal verticalFactor);
     void returnToFitScale();
@@ -182,6 +183,8 @@ private:
     quint64 m_shareId = 0;
     QString m_imagePath;
     bool m_savedToCloud = false;
+    // The QR search waits for the picture's first paint.
+    bool m_qrSearchPending = false;
     quint64 m_savedCloudFileId = 0;
     // The print window while a print runs.
     QPointer<OrvPrintWidget> m_printWidget;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QThreadPool>
 
 namespace {
@@ -12,6 +13,23 @@ namespace {
 // Enough for the pictures on screen in every open window and their
 // neighbours, while each answer costs a few bytes.
 constexpr std::size_t kKeptAnswers = 16;
+
+// The file's code, as OrvUtils::getQRCode finds it, on the same grey
+// picture; the colour decode is dropped once the grey one is made, before
+// the search takes its own buffers, instead of living as long as the search.
+QString codeOfFile(const QString &imagePath)
+{
+    QImage image;
+    {
+        QImageReader reader(imagePath);
+        reader.setAutoTransform(true);
+        image = reader.read();
+    }
+    if (image.isNull())
+        return {};
+    image = std::move(image).convertToFormat(QImage::Format_Grayscale8);
+    return OrvUtils::getQRCodeByImage(image);
+}
 
 } // namespace
 
@@ -96,7 +114,7 @@ QString QrCodeScan::answer(const QString &key, const Search &search)
 
 void QrCodeScan::prepare(const QString &imagePath)
 {
-    launch(keyOf(imagePath), [imagePath] { return OrvUtils::getQRCode(imagePath); });
+    launch(keyOf(imagePath), [imagePath] { return codeOfFile(imagePath); });
 }
 
 void QrCodeScan::prepare(const QPixmap &pixmap)
@@ -112,7 +130,7 @@ void QrCodeScan::prepare(const QPixmap &pixmap)
 
 QString QrCodeScan::text(const QString &imagePath)
 {
-    return answer(keyOf(imagePath), [&imagePath] { return OrvUtils::getQRCode(imagePath); });
+    return answer(keyOf(imagePath), [&imagePath] { return codeOfFile(imagePath); });
 }
 
 QString QrCodeScan::text(const QPixmap &pixmap)

@@ -11,11 +11,13 @@
 #include "chatengine.h"
 #include "databaseengine.h"
 #include "filetransferstatus.h"
+#include "orvutilsqrcode.h"
 
 #include <QGraphicsView>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 using namespace OrvEngine;
 using namespace PreviewFixture;
@@ -553,6 +555,45 @@ private Q_SLOTS:
         fromList.load(list, 0);
         QApplication::sendEvent(&fromList, &inImage);
         QCOMPARE(menus.count(), 1);
+    }
+
+    void codeSearchWaitsForThePaintedPicture()
+    {
+        ChatFiles files;
+        ChatMsgPtr hidden = files.chatImage(1, QStringLiteral("1"), 100);
+        ChatMsgPtr shown = files.chatImage(2, QStringLiteral("2"), 200);
+        for (const QString &fileId : { QStringLiteral("1"), QStringLiteral("2") }) {
+            files.writeOriginal(fileId,
+                                pictureWithCode(QSize(400, 300),
+                                                QStringLiteral("https://example.com/") + fileId,
+                                                QPoint(20, 20)));
+        }
+        const QString identify = textById("ID_imagepreviewmenu_IdentifyQRCode");
+        QContextMenuEvent inImage(QContextMenuEvent::Mouse, QPoint(300, 250));
+        MenuWatcher menus;
+        const quint64 before = OrvUtils::qrDecodeCount();
+
+        // Never painted: the right-click searches there and then.
+        ChatImagePreview unpainted;
+        unpainted.load(hidden);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(0));
+        QApplication::sendEvent(&unpainted, &inImage);
+        QVERIFY(menus.lastMenu().contains(identify));
+        QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(1));
+
+        // Shown: searched once the picture is painted, and only then.
+        ChatImagePreview window;
+        window.load(shown);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(1));
+        window.show();
+        QTRY_COMPARE(OrvUtils::qrDecodeCount() - before, quint64(2));
+        for (int click = 0; click < 2; ++click) {
+            QApplication::sendEvent(&window, &inImage);
+            QVERIFY(menus.lastMenu().contains(identify));
+        }
+        QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(2));
     }
 };
 
