@@ -42,6 +42,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
@@ -683,11 +684,19 @@ QString ChatImagePreview::imagePath() const
 void ChatImagePreview::prepareQRCode()
 {
     // The context menu reads the code of a single chat message's file. Its
-    // search decodes the whole file, so it starts once the picture has been
-    // painted: the open neither shares the cores with it nor holds its
-    // pixels on top of its own, and a right-click before that searches
-    // there and then.
-    m_qrSearchPending = true;
+    // search decodes the whole file: one larger than the shown picture is
+    // searched once the picture has been painted, so the open neither
+    // shares the cores with it nor holds its pixels on top of its own; a
+    // right-click before that searches there and then.
+    m_qrSearchPending = false;
+    if (m_loadType != 0 || !m_operable || !currentMessage())
+        return;
+    const QSize full = QImageReader(imagePath()).size();
+    if (full.isValid() && full.width() <= m_MaxImageSize.width()
+        && full.height() <= m_MaxImageSize.height())
+        startQRSearch();
+    else
+        m_qrSearchPending = true;
 }
 
 void ChatImagePreview::startQRSearch()

@@ -557,14 +557,28 @@ private Q_SLOTS:
         QCOMPARE(menus.count(), 1);
     }
 
-    void codeSearchWaitsForThePaintedPicture()
+    void codeSearchOfALargePictureWaitsForItsPaint_data()
     {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("atLoad");
+
+        // Decoded whole for the window anyway: searched from the start.
+        QTest::newRow("within the bound") << QSize(400, 300) << true;
+        // Its whole decode is larger than the shown picture.
+        QTest::newRow("beyond the bound") << QSize(2100, 600) << false;
+    }
+
+    void codeSearchOfALargePictureWaitsForItsPaint()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, atLoad);
+
         ChatFiles files;
         ChatMsgPtr hidden = files.chatImage(1, QStringLiteral("1"), 100);
         ChatMsgPtr shown = files.chatImage(2, QStringLiteral("2"), 200);
         for (const QString &fileId : { QStringLiteral("1"), QStringLiteral("2") }) {
             files.writeOriginal(fileId,
-                                pictureWithCode(QSize(400, 300),
+                                pictureWithCode(size,
                                                 QStringLiteral("https://example.com/") + fileId,
                                                 QPoint(20, 20)));
         }
@@ -573,20 +587,20 @@ private Q_SLOTS:
         MenuWatcher menus;
         const quint64 before = OrvUtils::qrDecodeCount();
 
-        // Never painted: the right-click searches there and then.
+        // Never painted: a large picture is searched at the right-click.
         ChatImagePreview unpainted;
         unpainted.load(hidden);
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(0));
+        QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(atLoad ? 1 : 0));
         QApplication::sendEvent(&unpainted, &inImage);
         QVERIFY(menus.lastMenu().contains(identify));
         QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(1));
 
-        // Shown: searched once the picture is painted, and only then.
+        // Shown: a large picture is searched once it is painted.
         ChatImagePreview window;
         window.load(shown);
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(1));
+        QCOMPARE(OrvUtils::qrDecodeCount() - before, quint64(atLoad ? 2 : 1));
         window.show();
         QTRY_COMPARE(OrvUtils::qrDecodeCount() - before, quint64(2));
         for (int click = 0; click < 2; ++click) {
