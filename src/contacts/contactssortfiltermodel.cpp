@@ -296,8 +296,16 @@ bool ContactsSortFilterModel::updateGroupAnswer(const QModelIndex &group, int fi
         return true;
     const void *key = group.internalPointer();
     const ContactsFilterDetail::GroupAnswer *known = m_pass->groups.find(key);
-    if (!known)
+    if (!known) {
+        // The chosen list may have passed over a group above unread, whose
+        // answer would outlive the row now checked: the groups above are
+        // asked again.
+        if (m_filterMode & CheckedOnly) {
+            for (QModelIndex above = group.parent(); above.isValid(); above = above.parent())
+                m_pass->groups.forget(above.internalPointer());
+        }
         return false;
+    }
     if (!known->fromChildren)
         return true;
     ContactsFilterDetail::GroupAnswer answer = *known;
@@ -555,6 +563,13 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
         } else if (item && !remembered) {
             // No rows below to pass for it.
             answer.accepted = false;
+        } else if (remembered && (m_filterMode & CheckedOnly) && !item->mayHoldChecked()
+                   && !(ruleKinds() && (kindsBelow(item) & ruleKinds()))) {
+            // No row below was ever checked, and no group below is kept by
+            // a rule: the chosen list's answer, without reading the rows.
+            // It follows the rows below once one of them is checked.
+            answer.fromChildren = true;
+            answer.accepted = false;
         } else if (remembered && !(kindsBelow(item) & passingKinds())) {
             // Nothing below can pass, nor be kept by a group rule: a class
             // group's members in a proxy that shows none, the recent chats
@@ -607,6 +622,16 @@ quint32 ContactsSortFilterModel::kindBit(int type)
     return type > 0 && type < 32 ? quint32(1) << type : quint32(1);
 }
 
+quint32 ContactsSortFilterModel::kindBits(bool when, std::initializer_list<int> types)
+{
+    quint32 kinds = 0;
+    if (when) {
+        for (int type : types)
+            kinds |= kindBit(type);
+    }
+    return kinds;
+}
+
 quint32 ContactsSortFilterModel::passingKinds() const
 {
     // Every kind that acceptRow can pass under the filter bits, and every
@@ -616,10 +641,7 @@ quint32 ContactsSortFilterModel::passingKinds() const
         return ~quint32(0);
     quint32 kinds = kindBit(0);
     const auto add = [&kinds](bool when, std::initializer_list<int> types) {
-        if (when) {
-            for (int type : types)
-                kinds |= kindBit(type);
-        }
+        kinds |= kindBits(when, types);
     };
     if (mode & LessonRoleRecentChatsOnly) {
         add(!(mode & ShowSingleUsers), { Item::RecentChatItem });
@@ -644,6 +666,17 @@ quint32 ContactsSortFilterModel::passingKinds() const
         add(shown(ShowSingleUsers, SearchSingleUsers), { Item::SingleUserItem });
         add(m_filterLatestChats && !(mode & ShowSingleUsers), { Item::RecentChatItem });
     }
+    return kinds | ruleKinds();
+}
+
+quint32 ContactsSortFilterModel::ruleKinds() const
+{
+    // Every group kind that groupRule can keep.
+    const int mode = m_filterMode;
+    quint32 kinds = 0;
+    const auto add = [&kinds](bool when, std::initializer_list<int> types) {
+        kinds |= kindBits(when, types);
+    };
     add(mode & KeepNewFriendsGroup, { Item::NewFriendsZoom });
     add(mode & KeepSchoolGroups, { Item::SchoolZoom, Item::SchoolDeptZoom });
     add(mode & ShowClassMembers, { Item::SchoolClassZoom });

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -255,7 +256,9 @@ private:
     // be kept by a group rule, one bit per kind.
     quint32 kindsBelow(const ContactsTreeItem *group) const;
     quint32 passingKinds() const;
+    quint32 ruleKinds() const;
     static quint32 kindBit(int type);
+    static quint32 kindBits(bool when, std::initializer_list<int> types);
 
     // The rows under a proxy row. A row the tree holds no children for is
     // answered without the base class's mapping, which it would otherwise

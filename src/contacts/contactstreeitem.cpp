@@ -62,6 +62,8 @@ ContactsTreeItem &ContactsTreeItem::operator=(const ContactsTreeItem &other)
     m_lastMsgTime = other.m_lastMsgTime;
     m_isLatestChat = other.m_isLatestChat;
     ++s_stateRevision;
+    if (m_checkState != Qt::Unchecked)
+        markCheckedAbove();
     ContactsTreeIndex::orderChanging(this);
     return *this;
 }
@@ -90,8 +92,22 @@ void ContactsTreeItem::appendChild(AbstractTreeItem *child)
     auto *item = static_cast<ContactsTreeItem *>(child);
     ContactsTreeIndex *from = item ? ContactsTreeIndex::subtreeLeaving(item) : nullptr;
     AbstractTreeItem::appendChild(child);
-    if (item && item->parent() == this)
+    if (item && item->parent() == this) {
         ContactsTreeIndex::subtreeArrived(from, item);
+        // Checked rows that come with it, or are it, mark their new groups.
+        if (item->m_mayHoldChecked || item->m_checkState != Qt::Unchecked)
+            item->markCheckedAbove();
+    }
+}
+
+void ContactsTreeItem::markCheckedAbove()
+{
+    for (AbstractTreeItem *above = parent(); above; above = above->parent()) {
+        auto *group = static_cast<ContactsTreeItem *>(above);
+        if (group->m_mayHoldChecked)
+            break;
+        group->m_mayHoldChecked = true;
+    }
 }
 
 void ContactsTreeItem::setValue(const OrvEngine::ClusterID &value)

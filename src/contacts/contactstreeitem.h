@@ -68,7 +68,15 @@ public:
     {
         m_checkState = state;
         ++s_stateRevision;
+        if (state != Qt::Unchecked)
+            markCheckedAbove();
     }
+    // False only while no row below has been checked since it came under
+    // this group: a list of checked rows passes over such a group unread.
+    // Never cleared, so a group that held checked rows is read again.
+    bool mayHoldChecked() const { return m_mayHoldChecked; }
+    // For a tree whose rows are all unchecked again.
+    void forgetCheckedBelow() { m_mayHoldChecked = false; }
     bool isEnable() const { return m_isEnable; }
     void setIsEnable(bool enable)
     {
@@ -127,6 +135,10 @@ private:
 
     static quint64 s_stateRevision;
 
+    // Marks the groups above up to the first one marked already: every
+    // group above a marked one is marked too.
+    void markCheckedAbove();
+
     ItemType m_type;
     OrvEngine::ClusterID m_value;
     QString m_name;
@@ -142,4 +154,5 @@ private:
     quint32 m_lastMsgTime = 0;
     bool m_isLatestChat = false;
     bool m_orderChanged = false;
+    bool m_mayHoldChecked = false;
 };

@@ -606,7 +606,9 @@ void ContactsTreeModel::resetCheckState()
     forEachBelow(root(), [](ContactsTreeItem *row) {
         row->setCheckState(Qt::Unchecked);
         row->setIsRepeat(false);
+        row->forgetCheckedBelow();
     });
+    static_cast<ContactsTreeItem *>(root())->forgetCheckedBelow();
 }
 
 void ContactsTreeModel::resetEnableState()

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void filterModes_data();
     void filterModes();
     void checkedOnly();
+    void checkedRowsInGroupsNeverChecked_data();
+    void checkedRowsInGroupsNeverChecked();
     void schoolFilter_data();
     void schoolFilter();
     void setFilterSchoolTestsSchoolRows();
@@ -342,6 +344,70 @@ void tst_ContactsSortFilterModel::checkedOnly()
     Proxy *searchingSelected = makeProxy(Proxy::CheckedOnly | PickerSearch);
     searchingSelected->setFilterString(QStringLiteral("zzz"));
     QCOMPARE(ContactsTreeText::dump(searchingSelected), ContactsTreeText::dump(selected));
+}
+
+void tst_ContactsSortFilterModel::checkedRowsInGroupsNeverChecked_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("a row checked before it joins a group") << "appended"
+                                                           << "[school:South[staff:Gus*]]";
+    QTest::newRow("a department with a checked row moved to another school")
+            << "moved"
+            << "[school:South[dept:Music[staff:Dan*]]]";
+    QTest::newRow("a row given a checked row's state") << "assigned"
+                                                       << "[school:South[staff:Gus*]]";
+    QTest::newRow("a row checked after every check was reset") << "reset"
+                                                               << "[school:South[staff:Fay*]]";
+}
+
+void tst_ContactsSortFilterModel::checkedRowsInGroupsNeverChecked()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, rows);
+    // The chosen list passes over the groups no row was ever checked in,
+    // unless a group rule keeps a group below them: the class under North.
+    Proxy *selected = makeProxy(Proxy::CheckedOnly);
+    Proxy *classes = makeProxy(Proxy::CheckedOnly | Proxy::ShowClassMembers);
+    QCOMPARE(ContactsTreeText::dump(selected), QStringLiteral("[]"));
+    QCOMPARE(ContactsTreeText::dump(classes),
+             QStringLiteral("[school:North[class:\"Class One\"]]"));
+
+    const auto itemAt = [this](const char *path) {
+        return static_cast<Item *>(find(m_model, QLatin1String(path)).internalPointer());
+    };
+    auto *south = itemAt("school:South");
+    const auto checkedGus = [] {
+        auto *row = new Item(Item::SchoolEmployeeItem, ClusterID(208, 98));
+        row->setName(QStringLiteral("Gus"));
+        row->setCheckState(Qt::Checked);
+        return row;
+    };
+    if (change == QLatin1String("appended")) {
+        south->removeChild();
+        south->appendChild(checkedGus());
+    } else if (change == QLatin1String("moved")) {
+        Item *music = itemAt("school:North/dept:Music");
+        itemAt("school:North/dept:Music/staff:Dan")->setCheckState(Qt::Checked);
+        south->removeChild();
+        south->appendChild(music);
+    } else if (change == QLatin1String("assigned")) {
+        const std::unique_ptr<Item> gus(checkedGus());
+        *itemAt("school:South/staff:Fay") = *gus;
+    } else if (change == QLatin1String("reset")) {
+        const auto check = [this](const char *path) {
+            QVERIFY(m_model->setData(find(m_model, QLatin1String(path)), int(Qt::Checked),
+                                     Qt::CheckStateRole));
+        };
+        check("school:North/dept:Music/staff:Dan");
+        QCOMPARE(ContactsTreeText::dump(selected),
+                 QStringLiteral("[school:North[dept:Maths[staff:Dan*] dept:Music[staff:Dan*]]]"));
+        m_model->resetCheckState();
+        check("school:South/staff:Fay");
+    }
+    m_model->setData(QModelIndex(), 0, ContactsTreeModel::RefreshRole);
+    QCOMPARE(dumpStates(selected), rows);
 }
 
 void tst_ContactsSortFilterModel::schoolFilter_data()
@@ -880,8 +946,8 @@ void tst_ContactsSortFilterModel::unchangedRowsAnnounced()
     QSignalSpy changed(search, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(search, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(search, &QAbstractItemModel::rowsRemoved);
-    for (const char *path : { "friends/friend:Dee", "friends/friend:Ann",
-                              "school:North/dept:Maths/staff:Dan" }) {
+    for (const char *path :
+         { "friends/friend:Dee", "friends/friend:Ann", "school:North/dept:Maths/staff:Dan" }) {
         const QModelIndex row = find(m_model, QLatin1String(path));
         emit m_model->dataChanged(row, row, { Qt::DecorationRole });
     }
