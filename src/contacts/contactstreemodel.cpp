@@ -88,12 +88,11 @@ public:
         : m_parent(parent == root ? nullptr : parent)
     { }
 
+    // A row taken twice is handed out once.
     void take(ContactsTreeItem *row)
     {
-        if ((!m_parent || isUnder(row, m_parent)) && !m_seen.contains(row)) {
-            m_seen.insert(row);
+        if (!m_parent || isUnder(row, m_parent))
             m_rows.push_back(row);
-        }
     }
 
     // Every row whose value equals value.
@@ -107,13 +106,15 @@ public:
 
     const std::vector<ContactsTreeItem *> &inTreeOrder()
     {
+        // In tree order the copies of a row stand side by side: no row
+        // shares its place with another.
         sortByTreeOrder(m_rows);
+        m_rows.erase(std::unique(m_rows.begin(), m_rows.end()), m_rows.end());
         return m_rows;
     }
 
 private:
     const AbstractTreeItem *m_parent;
-    QSet<ContactsTreeItem *> m_seen;
     std::vector<ContactsTreeItem *> m_rows;
 };
 
