@@ -449,7 +449,8 @@ void ContactsTreeModel::indexByValue(const QModelIndex &parent,
     auto *contacts = OrvEngine::ContactsEngine::instance();
     const quint64 myUid = OrvEngine::CoreEngine::instance()->currentUid();
     RowCollector rows(itemAt(parent), root());
-    for (const ClusterID &value : QSet<ClusterID>(values.begin(), values.end())) {
+    // A value given twice takes its rows twice; they are handed out once.
+    for (const ClusterID &value : values) {
         rows.takeEqual(*m_index, value);
         if (!matchMembers || value.type != OrvEngine::ClusterTypeUser)
             continue;
