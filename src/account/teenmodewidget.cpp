@@ -1,6 +1,7 @@
 #include "account/teenmodewidget.h"
 
 #include "account/accountlogging_p.h"
+#include "hub/loadingspinner_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 
@@ -600,12 +601,7 @@ void TeenModeWidget::createForgetPasswordWidget()
 
 void TeenModeWidget::initLoadingWidget(QWidget *parent)
 {
-    m_loadingWidget = new WaitingSpinnerWidget(parent, true, true);
-    m_loadingWidget->setInnerRadius(4);
-    m_loadingWidget->setLineLength(15);
-    m_loadingWidget->setLineWidth(6);
-    m_loadingWidget->setBorderRaius(4.0);
-    m_loadingWidget->setOpacity(0.5);
+    m_loadingWidget = createLoadingSpinner(parent);
     m_loadingTimer = new QTimer(this);
     m_loadingTimer->setInterval(kLoadingTimeoutMs);
     connect(m_loadingTimer, &QTimer::timeout, this, &TeenModeWidget::loadingTimeOutSlot);

@@ -2,6 +2,7 @@
 
 #include "exam/examlogging.h"
 #include "hub/imsignalobject.h"
+#include "hub/loadingspinner_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 
@@ -386,12 +387,7 @@ QWidget *UploadImageByQRCodeWidget::createImageViewWidget()
 
 void UploadImageByQRCodeWidget::initLoadingWidget()
 {
-    m_loadingWidget = new WaitingSpinnerWidget(this, true, true);
-    m_loadingWidget->setInnerRadius(4);
-    m_loadingWidget->setLineLength(15);
-    m_loadingWidget->setLineWidth(6);
-    m_loadingWidget->setBorderRaius(4.0);
-    m_loadingWidget->setOpacity(0.5);
+    m_loadingWidget = createLoadingSpinner(this);
     m_loadingTimer = new QTimer(this);
     m_loadingTimer->setInterval(loadingTimeout());
     connect(m_loadingTimer, &QTimer::timeout, this, &UploadImageByQRCodeWidget::loadingTimeOutSlot);

@@ -8,6 +8,7 @@
 
 #include "clouddisk/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
+#include "hub/loadingspinner_p.h"
 #include "imageview/imagefiles_p.h"
 #include "share/sharetochattool.h"
 
@@ -1075,12 +1076,7 @@ void ImagePreview::prepareQRCode()
 
 void ImagePreview::initLoadingWidget()
 {
-    m_loadingWidget = new WaitingSpinnerWidget(this, true, true);
-    m_loadingWidget->setInnerRadius(4);
-    m_loadingWidget->setLineLength(15);
-    m_loadingWidget->setLineWidth(6);
-    m_loadingWidget->setBorderRaius(4.0);
-    m_loadingWidget->setOpacity(0.5);
+    m_loadingWidget = createLoadingSpinner(this);
     m_loadingTimer = new QTimer(this);
     m_loadingTimer->setInterval(30000);
     connect(m_loadingTimer, &QTimer::timeout, this, &ImagePreview::loadingTimeOutSlot);

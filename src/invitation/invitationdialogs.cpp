@@ -30,17 +30,6 @@
 
 namespace InvitationDialogs {
 
-WaitingSpinnerWidget *createSpinner(QDialog *dialog)
-{
-    auto *spinner = new WaitingSpinnerWidget(dialog, true, true);
-    spinner->setInnerRadius(4);
-    spinner->setLineLength(15);
-    spinner->setLineWidth(6);
-    spinner->setBorderRaius(4.0);
-    spinner->setOpacity(0.5);
-    return spinner;
-}
-
 void startSpinner(WaitingSpinnerWidget *spinner, QTimer *timer, const QString &text)
 {
     spinner->stop();

@@ -19,9 +19,8 @@ class WaitingSpinnerWidget;
 // What the meeting and the trial-classroom invitation dialogs do alike.
 namespace InvitationDialogs {
 
-// The loading spinner over the dialog. Its timer ends it after ten
-// seconds at most, so a reply that never comes leaves no endless spinner.
-WaitingSpinnerWidget *createSpinner(QDialog *dialog);
+// The loading spinner's timer ends it after ten seconds at most, so a
+// reply that never comes leaves no endless spinner.
 constexpr int SpinnerTimeoutMs = 10000;
 void startSpinner(WaitingSpinnerWidget *spinner, QTimer *timer, const QString &text);
 void stopSpinner(WaitingSpinnerWidget *spinner, QTimer *timer);

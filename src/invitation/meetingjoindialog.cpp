@@ -3,6 +3,7 @@
 #include "invitation/invitationcard_p.h"
 #include "invitation/invitationdialogs_p.h"
 
+#include "hub/loadingspinner_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 
@@ -238,7 +239,7 @@ void MeetingJoinDialog::copyIdBtnSlot()
 
 void MeetingJoinDialog::initLoadingWidget()
 {
-    m_spinner = InvitationDialogs::createSpinner(this);
+    m_spinner = createLoadingSpinner(this);
     m_timeoutTimer = new QTimer(this);
     m_timeoutTimer->setInterval(InvitationDialogs::SpinnerTimeoutMs);
     connect(m_timeoutTimer, &QTimer::timeout, this, &MeetingJoinDialog::loadingTimeOutSlot);

@@ -6,6 +6,7 @@
 #include "webbridgelogging.h"
 
 #include "hub/imsignalobject.h"
+#include "hub/loadingspinner_p.h"
 #include "hub/textbyid.h"
 
 #include "clusterinfo.h"
@@ -51,12 +52,7 @@ CloudDiskBridge::~CloudDiskBridge() = default;
 
 void CloudDiskBridge::initLoadingWidget()
 {
-    m_loadingWidget = new WaitingSpinnerWidget(webView(), true, true);
-    m_loadingWidget->setInnerRadius(4);
-    m_loadingWidget->setLineLength(15);
-    m_loadingWidget->setLineWidth(6);
-    m_loadingWidget->setBorderRaius(4.0);
-    m_loadingWidget->setOpacity(0.5);
+    m_loadingWidget = createLoadingSpinner(webView());
     m_loadingTimer = new QTimer(this);
     m_loadingTimer->setInterval(LoadingGuardMs);
     connect(m_loadingTimer, &QTimer::timeout, this, &CloudDiskBridge::loadingTimeOutSlot);

@@ -7,6 +7,7 @@
 
 #include "exam/examuploadobject.h"
 #include "hub/imsignalobject.h"
+#include "hub/loadingspinner_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 #include "share/sharetochattool.h"
@@ -212,12 +213,7 @@ void ExamBaseBridge::getGroupUserInfo(QString groupId, QString userIdsInJson, QS
 
 void ExamBaseBridge::initLoadingWidget()
 {
-    m_loadingWidget = new WaitingSpinnerWidget(webView(), true, true);
-    m_loadingWidget->setInnerRadius(4);
-    m_loadingWidget->setLineLength(15);
-    m_loadingWidget->setLineWidth(6);
-    m_loadingWidget->setBorderRaius(4.0);
-    m_loadingWidget->setOpacity(0.5);
+    m_loadingWidget = createLoadingSpinner(webView());
     m_loadingWidget->setCloseButtonVisible(true);
     connect(m_loadingWidget, &WaitingSpinnerWidget::emitCloseWidget, this,
             &ExamBaseBridge::loadingTimeOutSlot);
