@@ -1261,10 +1261,8 @@ void ChatImagePreview::onSave()
 void ChatImagePreview::onSaveImage(QString fileName)
 {
     // Written once the dialog has closed; dropped with the window.
-    QObject later;
-    connect(
-            &later, &QObject::destroyed, this, [this, fileName] { saveImageTo(fileName); },
-            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+            this, [this, fileName] { saveImageTo(fileName); }, Qt::QueuedConnection);
 }
 
 void ChatImagePreview::saveImageTo(const QString &fileName)

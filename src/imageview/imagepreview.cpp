@@ -1796,10 +1796,8 @@ void ImagePreview::onSave()
 void ImagePreview::onSaveImage(QString fileName)
 {
     // Written once the dialog has closed; dropped with the window.
-    QObject later;
-    connect(
-            &later, &QObject::destroyed, this, [this, fileName] { saveImageTo(fileName); },
-            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+            this, [this, fileName] { saveImageTo(fileName); }, Qt::QueuedConnection);
 }
 
 void ImagePreview::saveImageTo(const QString &fileName)
