@@ -3,6 +3,7 @@
 #include "contacts/contactssortfiltermodel_p.h"
 #include "contacts/contactstreeitem.h"
 #include "contacts/contactstreemodel.h"
+#include "contacts/contactstreetouches_p.h"
 #include "contacts/orvsearchnormaldata.h"
 
 #include "coreengine.h"
@@ -110,7 +111,7 @@ void ContactsSortFilterModel::connectSource(QAbstractItemModel *model)
     };
     m_sourceConnections = {
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
-                &ContactsSortFilterModel::onSourceReset),
+                &ContactsSortFilterModel::onSourceAboutToBeReset),
         connect(model, &QAbstractItemModel::modelReset, this,
                 &ContactsSortFilterModel::onSourceReset),
         connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
@@ -129,8 +130,86 @@ void ContactsSortFilterModel::connectSource(QAbstractItemModel *model)
     };
 }
 
+void ContactsSortFilterModel::onSourceAboutToBeReset()
+{
+    m_pass->keptThroughReset = answersOutliveListedReset();
+    if (!m_pass->keptThroughReset) {
+        onSourceReset();
+        return;
+    }
+    ++m_pass->answersRevision;
+    m_pass->leafCounts.clear();
+}
+
+bool ContactsSortFilterModel::answersOutliveListedReset() const
+{
+    if (!m_treeModel || !m_treeModel->resetTouches()
+        || m_pass->revision != m_treeModel->structureRevision())
+        return false;
+    // A class found by its members' names reads those people's records,
+    // which the change does not list.
+    const int mode = m_filterMode;
+    const bool searchesClasses = ((mode & ShowGroups) && (mode & SearchGroups))
+            || (!(mode & ShowGroups) && (mode & ShowLessonRoleClasses)
+                && (mode & SearchLessonRoleClasses));
+    return !(searchesClasses && (m_fieldType & Include) && !m_filterString.isEmpty());
+}
+
+void ContactsSortFilterModel::forgetTouchedAnswers()
+{
+    const ContactsTreeTouches *touches = m_treeModel ? m_treeModel->resetTouches() : nullptr;
+    if (!touches) {
+        m_matchCache.clear();
+        forgetAnswers();
+        forgetRowKeys();
+        return;
+    }
+    ContactsFilterDetail::PassCache &pass = *m_pass;
+    const quint64 revision = m_treeModel->structureRevision();
+    // What was worked out for the tree before the change holds for every
+    // row it did not touch.
+    const bool kindsHeld = pass.kindsRevision == pass.revision;
+    const bool keysHeld = pass.rowKeys.revision == pass.revision;
+    for (const void *row : touches->touched()) {
+        pass.leaves.forget(row);
+        pass.groups.forget(row);
+        if (kindsHeld)
+            pass.kindsBelow.forget(row);
+        if (keysHeld)
+            pass.rowKeys.forget(static_cast<const AbstractTreeItem *>(row));
+        m_matchCache.remove(static_cast<const Item *>(row));
+    }
+    if (kindsHeld)
+        pass.kindsRevision = revision;
+    if (keysHeld)
+        pass.rowKeys.revision = revision;
+    pass.revision = revision;
+    forgetRecentChats();
+}
+
+void ContactsSortFilterModel::forgetRecentChats()
+{
+    // The latest chats are chosen as the group is scanned: its answer is
+    // worked out again, and the count starts over.
+    const int rows = m_treeModel->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = m_treeModel->index(row, 0);
+        const auto *item = static_cast<const Item *>(index.internalPointer());
+        if (item && item->type() == Item::RecentChatsZoom)
+            m_pass->groups.forget(item);
+    }
+    m_pass->recentChats = nullptr;
+    m_pass->recentChatsKnown = false;
+    m_pass->latestChats = -1;
+}
+
 void ContactsSortFilterModel::onSourceReset()
 {
+    if (m_pass->keptThroughReset) {
+        m_pass->keptThroughReset = false;
+        forgetTouchedAnswers();
+        return;
+    }
     ++m_pass->answersRevision;
     // The rows may be about to be freed (or were just rebuilt): no entry
     // may outlive them. The rows shown are tested again, and record their
@@ -146,14 +225,7 @@ void ContactsSortFilterModel::onSourceReset()
     // kept: they are not tested again.
     // The tree resets after every check to repaint: then only the latest
     // chats may have changed under the answers kept.
-    const int rows = m_treeModel->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = m_treeModel->index(row, 0);
-        const auto *item = static_cast<const Item *>(index.internalPointer());
-        if (item && item->type() == Item::RecentChatsZoom)
-            m_pass->groups.forget(item);
-    }
-    m_pass->latestChats = -1;
+    forgetRecentChats();
 }
 
 bool ContactsSortFilterModel::answersOutliveReset() const

@@ -276,7 +276,13 @@ private:
     QVariant groupPath(const QModelIndex &proxyIndex) const;
 
     void connectSource(QAbstractItemModel *model);
+    void onSourceAboutToBeReset();
     void onSourceReset();
+    // Whether the answers of the rows a reset of the tree does not touch
+    // outlive it; and forgetting those of the rows it touched.
+    bool answersOutliveListedReset() const;
+    void forgetTouchedAnswers();
+    void forgetRecentChats();
     void onSourceLayoutChanging();
     void onSourceRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
     void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,

@@ -266,6 +266,13 @@ public:
     }
     // The rows first to last of parent were changed in place.
     void update(const AbstractTreeItem *parent, int first, int last);
+    // The rows of parent came, went or moved.
+    void forget(const AbstractTreeItem *parent)
+    {
+        m_byParent.erase(parent);
+        m_last = nullptr;
+        m_lastKeys = nullptr;
+    }
     void clear()
     {
         m_byParent.clear();
@@ -332,6 +339,9 @@ struct PassCache
     Count counts[4];
     // Grows whenever an answer is forgotten or the rows are mapped anew.
     quint64 answersRevision = 0;
+    // The answers are kept through the tree's reset now announced, which
+    // lists the rows it touched.
+    bool keptThroughReset = false;
 
     void forgetAnswers()
     {

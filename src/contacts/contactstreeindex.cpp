@@ -2,6 +2,7 @@
 
 #include "contacts/contactstreeitem.h"
 #include "contacts/contactstreesort_p.h"
+#include "contacts/contactstreetouches_p.h"
 
 #include <vector>
 
@@ -60,6 +61,7 @@ ContactsTreeIndex *ContactsTreeIndex::of(const AbstractTreeItem *item)
 void ContactsTreeIndex::itemCreated(ContactsTreeItem *item)
 {
     // A new item has no children yet; only the item itself is new.
+    ContactsTreeTouches::note(item);
     if (ContactsTreeIndex *index = of(item)) {
         index->insert(item->value().id, item);
         index->markChanged(item);
@@ -69,12 +71,14 @@ void ContactsTreeIndex::itemCreated(ContactsTreeItem *item)
 void ContactsTreeIndex::itemDestroyed(ContactsTreeItem *item)
 {
     // Its children report themselves while the base class destroys them.
+    ContactsTreeTouches::note(item);
     if (ContactsTreeIndex *index = of(item))
         index->forget(item);
 }
 
 void ContactsTreeIndex::valueChanging(ContactsTreeItem *item, quint64 oldId, quint64 newId)
 {
+    ContactsTreeTouches::note(item);
     if (oldId == newId)
         return;
     if (ContactsTreeIndex *index = of(item)) {
@@ -85,6 +89,7 @@ void ContactsTreeIndex::valueChanging(ContactsTreeItem *item, quint64 oldId, qui
 
 void ContactsTreeIndex::orderChanging(ContactsTreeItem *item)
 {
+    ContactsTreeTouches::note(item);
     // Marked already: its group is listed until it is sorted.
     if (item->m_orderChanged)
         return;
@@ -94,11 +99,13 @@ void ContactsTreeIndex::orderChanging(ContactsTreeItem *item)
 
 ContactsTreeIndex *ContactsTreeIndex::subtreeLeaving(ContactsTreeItem *subtree)
 {
+    ContactsTreeTouches::note(subtree);
     return of(subtree);
 }
 
 void ContactsTreeIndex::subtreeArrived(ContactsTreeIndex *from, ContactsTreeItem *subtree)
 {
+    ContactsTreeTouches::note(subtree);
     ContactsTreeIndex *to = of(subtree);
     if (from != to) {
         if (from)
@@ -206,6 +213,7 @@ void ContactsTreeIndex::sortChanged(ContactsTreeItem *top)
     }
     // Groups are independent: each sort orders one child list.
     for (ContactsTreeItem *group : groups) {
+        ContactsTreeTouches::note(group);
         ContactsTreeSort::sortChanged(group->refChildren(), &ContactsTreeIndex::isOrderChanged);
         for (AbstractTreeItem *child : group->children())
             static_cast<ContactsTreeItem *>(child)->m_orderChanged = false;

@@ -3,6 +3,7 @@
 #include "contacts/contactslogging_p.h"
 #include "contacts/contactssortfiltermodel.h"
 #include "contacts/contactstreeindex_p.h"
+#include "contacts/contactstreetouches_p.h"
 
 #include "contactsengine.h"
 #include "coreengine.h"
@@ -155,6 +156,7 @@ void ContactsTreeModel::release()
 ContactsTreeModel::ContactsTreeModel(QObject *parent)
     : AbstractTreeModel(new ContactsTreeItem(ContactsTreeItem::RootItem, ClusterID()), parent)
     , m_index(std::make_unique<ContactsTreeIndex>(root()))
+    , m_touches(std::make_unique<ContactsTreeTouches>())
 {
     init();
 }
@@ -772,7 +774,30 @@ void ContactsTreeModel::endResetModel()
         return;
     if (m_sortPending)
         sortTree();
+    if (!m_listedReset) {
+        AbstractTreeModel::endResetModel();
+        return;
+    }
+    m_touches->stop();
     AbstractTreeModel::endResetModel();
+    m_listedReset = false;
+    m_touches->clear();
+}
+
+void ContactsTreeModel::beginListedReset()
+{
+    if (m_resetDepth == 0) {
+        m_touches->clear();
+        m_touches->start();
+        m_listedReset = true;
+    }
+    beginResetModel();
+}
+
+void ContactsTreeModel::touch(const ContactsTreeItem *row)
+{
+    if (m_listedReset)
+        m_touches->touch(row);
 }
 
 void ContactsTreeModel::sortTree()

@@ -23,6 +23,7 @@
 
 class ContactsSortFilterModel;
 class ContactsTreeIndex;
+class ContactsTreeTouches;
 
 using ClusterInfoPtr = std::shared_ptr<OrvEngine::ClusterInfo>;
 
@@ -118,6 +119,13 @@ public:
     bool isRepaintReset() const { return m_repaintReset; }
     // Grows with every row created, destroyed, re-valued or moved.
     quint64 structureRevision() const;
+    // While a reset that lists the rows it touched is announced (its
+    // modelAboutToBeReset and modelReset): those rows; null for any other
+    // reset. Proxies keep what they worked out for the other rows.
+    const ContactsTreeTouches *resetTouches() const
+    {
+        return m_listedReset ? m_touches.get() : nullptr;
+    }
 
     void init();
 
@@ -192,6 +200,12 @@ private:
     // restore their rows twice.
     void beginResetModel();
     void endResetModel();
+    // A reset whose changes all go through the rows (and so are logged),
+    // besides the rows marked with touch(); nested in another reset it is
+    // part of that one.
+    void beginListedReset();
+    void touch(const ContactsTreeItem *row);
+    void touchRowsOf(const std::vector<OrvEngine::ClusterID> &clusters);
     // Sorts the whole tree, or, inside a nested reset, once before the
     // outermost reset ends: nothing looks at the order in between. Only the
     // rows that changed since the last sort are placed again; the order is
@@ -225,4 +239,6 @@ private:
     bool m_sortPending = false;
     bool m_repaintReset = false;
     std::unique_ptr<ContactsTreeIndex> m_index;
+    std::unique_ptr<ContactsTreeTouches> m_touches;
+    bool m_listedReset = false;
 };

@@ -75,7 +75,10 @@ QHash<ClusterID, OrvEngine::ClusterInfoPtr> recordsOfSessions(const OrvEngine::S
 void ContactsTreeModel::onAddCluster(const std::vector<ClusterID> &clusters)
 {
     auto *contacts = OrvEngine::ContactsEngine::instance();
-    beginResetModel();
+    // The rows of these clusters read the engine's new records; every
+    // other row the change reaches is created, removed or moved.
+    beginListedReset();
+    touchRowsOf(clusters);
 
     std::vector<ClusterID> remaining = clusters;
     std::vector<QModelIndex> found;
@@ -149,9 +152,18 @@ void ContactsTreeModel::onAddCluster(const std::vector<ClusterID> &clusters)
     endResetModel();
 }
 
+void ContactsTreeModel::touchRowsOf(const std::vector<ClusterID> &clusters)
+{
+    // Every row with the id, whatever its kind: a cluster's record is read
+    // by its chat, friend and class rows alike.
+    for (const ClusterID &cluster : clusters)
+        m_index->forEachWithId(cluster.id, [this](ContactsTreeItem *row) { touch(row); });
+}
+
 void ContactsTreeModel::onDelCluster(const std::vector<ClusterID> &clusters)
 {
-    beginResetModel();
+    beginListedReset();
+    touchRowsOf(clusters);
     std::vector<QModelIndex> rows;
     indexByValue(QModelIndex(), clusters, rows, false);
     // Last first: in tree order a row comes before the rows below it, so a
@@ -242,8 +254,12 @@ void ContactsTreeModel::onUpdateClusterInfo(const std::vector<ClusterID> &cluste
     }
 
     const bool reset = nameChanged || rows.size() > 1;
-    if (reset)
-        beginResetModel();
+    if (reset) {
+        beginListedReset();
+        touchRowsOf(clusters);
+        for (const QModelIndex &index : rows)
+            touch(itemAt(index));
+    }
     for (const Update &update : updates) {
         if (update.rename)
             update.row->setName(update.name);

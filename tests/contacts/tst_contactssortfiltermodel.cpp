@@ -90,6 +90,21 @@ QString dumpStates(const QAbstractItemModel *model)
     return ContactsTreeText::dump(model, QModelIndex(), ContactsTreeText::WithStates);
 }
 
+// Where the text was found in each row shown, in order.
+QStringList matchesOf(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
+{
+    QStringList matches;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        matches << QStringLiteral("%1:%2:%3")
+                           .arg(index.data(Qt::DisplayRole).toString(),
+                                index.data(Proxy::MatchTextRole).toString(),
+                                index.data(Proxy::MatchPositionStringRole).toString());
+        matches << matchesOf(model, index);
+    }
+    return matches;
+}
+
 } // namespace
 
 class tst_ContactsSortFilterModel : public QObject
@@ -121,6 +136,8 @@ private Q_SLOTS:
     void removedRowsLoseTheirMatches();
     void liveChanges_data();
     void liveChanges();
+    void answersKeptThroughEngineChanges_data();
+    void answersKeptThroughEngineChanges();
     void rowChangesOneByOne();
     void unchangedRowsAnnounced();
     void fieldTypeToString_data();
@@ -886,6 +903,111 @@ void tst_ContactsSortFilterModel::liveChanges()
             fresh->filterLatestChats(5);
         fresh->setFilterString(proxy->filterString());
         QCOMPARE(dumpStates(proxy), dumpStates(fresh.get()));
+    }
+}
+
+void tst_ContactsSortFilterModel::answersKeptThroughEngineChanges_data()
+{
+    // What the engine holds anew, in the fixture's JSON (may be empty), and
+    // the change it then announces: "add", "delete" or "update" of clusters
+    // ("id.type" each).
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("clusters");
+    QTest::newRow("a friend renamed, moved to the top")
+            << QByteArray(R"({"users": [{"uid": 204, "nickname": "Aaron"}]})") << "update"
+            << "304.1";
+    QTest::newRow("a friend renamed and no longer friendly")
+            << QByteArray(R"({"users": [{"uid": 203, "nickname": "Zed"}],
+                              "friends": [{"cluster": 303, "uid": 203, "friendly": false}]})")
+            << "update"
+            << "303.1";
+    QTest::newRow("two clusters renamed at once")
+            << QByteArray(R"({"users": [{"uid": 201, "nickname": "Zara"}],
+                              "clusters": [{"id": 61, "type": 2, "name": "Art group",
+                                            "members": [100, 202]}]})")
+            << "update"
+            << "301.1 61.2";
+    QTest::newRow("a group added")
+            << QByteArray(R"({"clusters": [{"id": 64, "type": 2, "name": "Added group",
+                                            "members": [100, 206]}]})")
+            << "add"
+            << "64.2";
+    QTest::newRow("a class added with its class group")
+            << QByteArray(R"({"clusters": [{"id": 40125, "type": 0, "name": "Class Four",
+                "schoolId": 500, "courseType": 7,
+                "members": [{"uid": 100, "lessonIdentity": 3}, 206, 201]}]})")
+            << "add"
+            << "40125.0";
+    QTest::newRow("a friend added") << QByteArray(R"({"users": [{"uid": 209, "nickname": "Abe"}],
+                              "friends": [{"cluster": 306, "uid": 209}]})")
+                                    << "add"
+                                    << "306.1";
+    QTest::newRow("a class removed with its chat and class group") << QByteArray() << "delete"
+                                                                   << "40123.0";
+    QTest::newRow("a friend removed with its chat") << QByteArray() << "delete"
+                                                    << "302.1";
+}
+
+void tst_ContactsSortFilterModel::answersKeptThroughEngineChanges()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, signal);
+    QFETCH(QString, clusters);
+    // A picker's three proxies with views, answers worked out for every
+    // row, and one of each kind of row checked.
+    Proxy *tree = makeProxy(PickerTree);
+    tree->filterLatestChats(5);
+    tree->refreshUi();
+    Proxy *selected = makeProxy(Proxy::CheckedOnly);
+    Proxy *search = makeProxy(PickerSearch, PickerSearchFields);
+    search->setFilterString(QStringLiteral("a"));
+    std::vector<std::unique_ptr<QTreeView>> views;
+    for (Proxy *proxy : { tree, selected, search }) {
+        views.push_back(std::make_unique<QTreeView>());
+        views.back()->setModel(proxy);
+        views.back()->expandAll();
+    }
+    int limit = -1;
+    tree->check(find(tree, QStringLiteral("school:North/dept:Maths/staff:Dan")), limit);
+    tree->check(find(tree, QStringLiteral("friends/friend:Dee")), limit);
+
+    std::vector<ClusterID> ids;
+    for (const QString &id : clusters.split(QLatin1Char(' ')))
+        ids.emplace_back(id.section(QLatin1Char('.'), 0, 0).toULongLong(),
+                         id.section(QLatin1Char('.'), 1, 1).toInt());
+    if (!data.isEmpty())
+        ContactsFixture::add(data);
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    QSignalSpy resets(m_model, &QAbstractItemModel::modelReset);
+    if (signal == QLatin1String("add")) {
+        emit contacts->signalAddCluster(ids);
+    } else if (signal == QLatin1String("delete")) {
+        for (const ClusterID &id : ids)
+            contacts->removeCluster(id);
+        emit contacts->signalDelCluster(ids);
+    } else {
+        emit contacts->updateClusterInfo(ids);
+    }
+    QCOMPARE(resets.count(), 1);
+
+    // The answers kept for the rows the change did not touch, with those
+    // of the rows it did worked out again, are the answers of every row
+    // worked out again: the same proxy filtered afresh (a search keeps its
+    // records until the next keystroke), and a proxy made afresh.
+    for (Proxy *proxy : { tree, selected, search }) {
+        const QString kept = dumpStates(proxy);
+        const QStringList matches = matchesOf(proxy);
+        proxy->refreshUi();
+        QCOMPARE(kept, dumpStates(proxy));
+        QCOMPARE(matches, matchesOf(proxy));
+        if (proxy == search)
+            continue;
+        auto fresh = std::make_unique<Proxy>(m_model, proxy->filterMode());
+        fresh->setFilterFieldType(proxy->filterFieldType());
+        if (proxy == tree)
+            fresh->filterLatestChats(5);
+        QCOMPARE(kept, dumpStates(fresh.get()));
     }
 }
 
