@@ -90,6 +90,7 @@ void ContactsSortFilterModel::setSourceModel(QAbstractItemModel *model)
     forgetAnswers();
     forgetRowKeys();
     m_pass->leafCounts.clear();
+    m_pass->clusterFacts.clear();
     KRecursiveFilterProxyModel::setSourceModel(model);
     // Maintainability note: KRecursiveFilterProxyModel re-tests every
     // changed row and the groups above it through its private slot, which
@@ -162,6 +163,7 @@ void ContactsSortFilterModel::forgetTouchedAnswers()
         m_matchCache.clear();
         forgetAnswers();
         forgetRowKeys();
+        m_pass->clusterFacts.clear();
         return;
     }
     ContactsFilterDetail::PassCache &pass = *m_pass;
@@ -173,6 +175,7 @@ void ContactsSortFilterModel::forgetTouchedAnswers()
     for (const void *row : touches->touched()) {
         pass.leaves.forget(row);
         pass.groups.forget(row);
+        pass.clusterFacts.forget(row);
         if (kindsHeld)
             pass.kindsBelow.forget(row);
         if (keysHeld)
@@ -219,6 +222,11 @@ void ContactsSortFilterModel::onSourceReset()
         m_matchCache.clear();
         forgetAnswers();
         forgetRowKeys();
+        // Whatever changed under a reset that neither repaints nor lists its
+        // rows may have come with new records from the engines, announced
+        // to the tree before they reach engineRevision.
+        if (!m_treeModel || !m_treeModel->isRepaintReset())
+            m_pass->clusterFacts.clear();
         return;
     }
     // The rows stay, and so do the matches of the rows whose answers are
@@ -303,6 +311,7 @@ void ContactsSortFilterModel::onSourceDataChanged(const QModelIndex &topLeft,
             const bool before = !turned && known && *known;
             answersStay = answersStay && (turned || known);
             m_pass->leaves.forget(item);
+            m_pass->clusterFacts.forget(item);
             m_pass->rowKeys.update(parent.isValid() ? m_treeModel->itemFromIndex(parent)
                                                     : m_treeModel->root(),
                                    row, row);

@@ -243,6 +243,9 @@ private:
     void forgetRowKeys() const;
 
     bool acceptItem(const ContactsTreeItem *item, int sourceRow) const;
+    // ClusterFact bits of the row's cluster, looked up once per row until
+    // the tree's rows or the engine's records change.
+    quint8 clusterFacts(const ContactsTreeItem *item) const;
     bool acceptFriend(const ContactsTreeItem *item) const;
     bool acceptCluster(const ContactsTreeItem *item) const;
     bool acceptLessonRoleCluster(const ContactsTreeItem *item) const;

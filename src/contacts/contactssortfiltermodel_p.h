@@ -317,6 +317,13 @@ struct PassCache
     // Rows' kinds and record keys by group; they go with the tree's
     // structure, not with the filter.
     RowKeys rowKeys;
+    // What the engines say of a row's cluster (ClusterFact bits), which
+    // neither the filter text nor any filter setting changes: kept across
+    // refilters for as long as the tree's rows (structure revision) and the
+    // engines' records (engineRevision) stay as they were.
+    ItemTable<quint8> clusterFacts;
+    quint64 factsRevision = 0;
+    quint64 factsEngineRevision = 0;
     // LeafCountRole by tree item; goes with any change of this proxy's rows.
     QHash<const void *, int> leafCounts;
     // The recent-chats group and how many of its rows are latest chats,
@@ -353,5 +360,15 @@ struct PassCache
         latestChats = -1;
     }
 };
+
+enum ClusterFact : quint8 {
+    ClusterKnown = 0x1,
+    ClusterValidForMe = 0x2,
+    ClusterFriendly = 0x4,
+};
+
+// Grows with every signal of the contacts engine, each of which may come
+// with changed records.
+quint64 engineRevision();
 
 } // namespace ContactsFilterDetail

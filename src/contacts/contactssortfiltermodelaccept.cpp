@@ -107,6 +107,30 @@ std::vector<RowKey> RowKeys::build(const AbstractTreeItem *parent)
     return keys;
 }
 
+quint64 engineRevision()
+{
+    static quint64 revision = 0;
+    static const bool connected = [] {
+        auto *contacts = OrvEngine::ContactsEngine::instance();
+        const auto bump = [] { ++revision; };
+        using Engine = OrvEngine::ContactsEngine;
+        QObject::connect(contacts, &Engine::signalAddCluster, bump);
+        QObject::connect(contacts, &Engine::signalDelCluster, bump);
+        QObject::connect(contacts, &Engine::updateClusterInfo, bump);
+        QObject::connect(contacts, &Engine::updateClusterSetting, bump);
+        QObject::connect(contacts, &Engine::updateClusterInformation, bump);
+        QObject::connect(contacts, &Engine::updateClusterMemberNicknames, bump);
+        QObject::connect(contacts, &Engine::addClusterMember, bump);
+        QObject::connect(contacts, &Engine::deleteClusterMember, bump);
+        QObject::connect(contacts, &Engine::updateClusterMemberInfo, bump);
+        QObject::connect(contacts, &Engine::updateUserInfo, bump);
+        QObject::connect(contacts, &Engine::syncAllComplete, bump);
+        return true;
+    }();
+    Q_UNUSED(connected)
+    return revision;
+}
+
 void RowKeys::update(const AbstractTreeItem *parent, int first, int last)
 {
     const auto found = m_byParent.find(parent);
@@ -221,6 +245,32 @@ void ContactsSortFilterModel::forgetRowKeys() const
     m_pass->rowKeys.clear();
 }
 
+quint8 ContactsSortFilterModel::clusterFacts(const ContactsTreeItem *item) const
+{
+    ContactsFilterDetail::PassCache &pass = *m_pass;
+    const quint64 structure = m_treeModel ? m_treeModel->structureRevision() : 0;
+    const quint64 engine = ContactsFilterDetail::engineRevision();
+    if (pass.factsRevision != structure || pass.factsEngineRevision != engine) {
+        // A freed row's address may have been taken by a new row.
+        pass.clusterFacts.clear();
+        pass.factsRevision = structure;
+        pass.factsEngineRevision = engine;
+    }
+    if (const quint8 *known = pass.clusterFacts.find(item))
+        return *known;
+    quint8 facts = 0;
+    if (const ClusterInfoPtr cluster
+        = OrvEngine::ContactsEngine::instance()->clusterInfoById(item->value(), false)) {
+        facts |= ContactsFilterDetail::ClusterKnown;
+        if (cluster->isValid(m_myUid))
+            facts |= ContactsFilterDetail::ClusterValidForMe;
+        if (cluster->isFriendly())
+            facts |= ContactsFilterDetail::ClusterFriendly;
+    }
+    pass.clusterFacts.insert(item, facts);
+    return facts;
+}
+
 bool ContactsSortFilterModel::record(const ContactsTreeItem *item, int field, int position,
                                      const QString &text, const QString &positionString) const
 {
@@ -330,10 +380,13 @@ bool ContactsSortFilterModel::acceptFriend(const ContactsTreeItem *item) const
             && m_records->friends(item->uid()).isEmpty())
             return false;
     }
+    if (!(m_filterMode & SearchFriends)) {
+        constexpr quint8 passing
+                = ContactsFilterDetail::ClusterValidForMe | ContactsFilterDetail::ClusterFriendly;
+        return (clusterFacts(item) & passing) == passing;
+    }
     auto *contacts = OrvEngine::ContactsEngine::instance();
     const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
-    if (!(m_filterMode & SearchFriends))
-        return cluster && cluster->isValid(m_myUid) && cluster->isFriendly();
 
     if (!cluster || !cluster->userConfig() || !cluster->isFriendly())
         return false;
@@ -426,10 +479,10 @@ bool ContactsSortFilterModel::acceptCluster(const ContactsTreeItem *item) const
         if (!(m_fieldType & (ClassID | Include)) && m_records->clusters(item->value().id).isEmpty())
             return false;
     }
+    if (!(m_filterMode & SearchGroups))
+        return clusterFacts(item) & ContactsFilterDetail::ClusterValidForMe;
     auto *contacts = OrvEngine::ContactsEngine::instance();
     const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
-    if (!(m_filterMode & SearchGroups))
-        return cluster && cluster->isValid(m_myUid);
 
     if (!cluster || !cluster->userConfig())
         return false;
@@ -476,10 +529,9 @@ bool ContactsSortFilterModel::acceptRecentChat(const ContactsTreeItem *item, int
 {
     if (!(m_filterMode & LessonRoleRecentChatsOnly) && !m_filterLatestChats)
         return false;
-    auto *contacts = OrvEngine::ContactsEngine::instance();
-    const ClusterInfoPtr cluster = contacts->clusterInfoById(item->value(), false);
-
     if (m_filterMode & LessonRoleRecentChatsOnly) {
+        const ClusterInfoPtr cluster
+                = OrvEngine::ContactsEngine::instance()->clusterInfoById(item->value(), false);
         if (!cluster || !cluster->isValid(m_myUid)
             || cluster->id().type != OrvEngine::ClusterTypeClass)
             return false;
@@ -501,7 +553,9 @@ bool ContactsSortFilterModel::acceptRecentChat(const ContactsTreeItem *item, int
                 && record(item, GroupName, at, cluster->name());
     }
 
-    if (!cluster || !cluster->isValid(m_myUid) || !cluster->isFriendly())
+    constexpr quint8 passing
+            = ContactsFilterDetail::ClusterValidForMe | ContactsFilterDetail::ClusterFriendly;
+    if ((clusterFacts(item) & passing) != passing)
         return false;
     if (item->value().type == OrvEngine::ClusterTypeClass && !(m_filterMode & ShowGroups))
         return false;

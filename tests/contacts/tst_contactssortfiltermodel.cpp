@@ -138,6 +138,8 @@ private Q_SLOTS:
     void liveChanges();
     void answersKeptThroughEngineChanges_data();
     void answersKeptThroughEngineChanges();
+    void clusterRecordsFollowTheEngine_data();
+    void clusterRecordsFollowTheEngine();
     void rowChangesOneByOne();
     void unchangedRowsAnnounced();
     void fieldTypeToString_data();
@@ -1009,6 +1011,62 @@ void tst_ContactsSortFilterModel::answersKeptThroughEngineChanges()
             fresh->filterLatestChats(5);
         QCOMPARE(kept, dumpStates(fresh.get()));
     }
+}
+
+void tst_ContactsSortFilterModel::clusterRecordsFollowTheEngine_data()
+{
+    // The engine's new records (the fixture's JSON), the signal that
+    // announces them, and the row of the picker's tree they take away.
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("a friend no longer friendly, announced as a new setting")
+            << QByteArray(R"({"friends": [{"cluster": 304, "uid": 204, "friendly": false}]})")
+            << "setting"
+            << "friends/friend:Dee";
+    QTest::newRow("a friend no longer friendly, announced as new information")
+            << QByteArray(R"({"friends": [{"cluster": 303, "uid": 203, "friendly": false}]})")
+            << "information"
+            << "friends/friend:Cid";
+    QTest::newRow("me no longer in a group, announced as a member gone")
+            << QByteArray(R"({"clusters": [{"id": 61, "type": 2, "name": "Chess group",
+                                            "members": [{"uid": 100, "valid": false}, 202]}]})")
+            << "member"
+            << "groups/cluster:Chess group";
+}
+
+void tst_ContactsSortFilterModel::clusterRecordsFollowTheEngine()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, signal);
+    QFETCH(QString, gone);
+    // What the engine said of each row's cluster is kept across refilters
+    // and changes of the filter; it must go with the records it came from.
+    Proxy *tree = makeProxy(PickerTree);
+    tree->filterLatestChats(5);
+    tree->refreshUi();
+    QTreeView view;
+    view.setModel(tree);
+    view.expandAll();
+    QVERIFY(find(tree, gone).isValid());
+    tree->refreshUi();
+    tree->unsetFilterMode(Proxy::ShowOrgMembers);
+
+    ContactsFixture::add(data);
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    const ClusterID id
+            = find(m_model, gone).data(ContactsTreeModel::ClusterIdRole).value<ClusterID>();
+    if (signal == QLatin1String("setting"))
+        emit contacts->updateClusterSetting({ id });
+    else if (signal == QLatin1String("information"))
+        emit contacts->updateClusterInformation({ id });
+    else
+        emit contacts->deleteClusterMember(id, { 100 });
+    tree->refreshUi();
+    QVERIFY(!find(tree, gone).isValid());
+    auto fresh = std::make_unique<Proxy>(m_model, tree->filterMode());
+    fresh->filterLatestChats(5);
+    QCOMPARE(dumpStates(tree), dumpStates(fresh.get()));
 }
 
 void tst_ContactsSortFilterModel::rowChangesOneByOne()
