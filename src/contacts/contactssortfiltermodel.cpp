@@ -138,6 +138,7 @@ void ContactsSortFilterModel::onSourceAboutToBeReset()
         onSourceReset();
         return;
     }
+    m_pass->groupCounts.held = groupCountsHold();
     ++m_pass->answersRevision;
     m_pass->leafCounts.clear();
 }
@@ -176,11 +177,19 @@ void ContactsSortFilterModel::forgetTouchedAnswers()
         pass.leaves.forget(row);
         pass.groups.forget(row);
         pass.clusterFacts.forget(row);
+        for (auto &byGroup : pass.groupCounts.byGroup)
+            byGroup.remove(row);
         if (kindsHeld)
             pass.kindsBelow.forget(row);
         if (keysHeld)
             pass.rowKeys.forget(static_cast<const AbstractTreeItem *>(row));
         m_matchCache.remove(static_cast<const Item *>(row));
+    }
+    if (pass.groupCounts.held) {
+        // The touched rows' states may have changed with them, no other's.
+        pass.groupCounts.states = Item::stateRevision();
+        pass.groupCounts.structure = revision;
+        pass.groupCounts.held = false;
     }
     if (kindsHeld)
         pass.kindsRevision = revision;
@@ -198,8 +207,11 @@ void ContactsSortFilterModel::forgetRecentChats()
     for (int row = 0; row < rows; ++row) {
         const QModelIndex index = m_treeModel->index(row, 0);
         const auto *item = static_cast<const Item *>(index.internalPointer());
-        if (item && item->type() == Item::RecentChatsZoom)
+        if (item && item->type() == Item::RecentChatsZoom) {
             m_pass->groups.forget(item);
+            for (auto &byGroup : m_pass->groupCounts.byGroup)
+                byGroup.remove(item);
+        }
     }
     m_pass->recentChats = nullptr;
     m_pass->recentChatsKnown = false;
@@ -214,6 +226,7 @@ void ContactsSortFilterModel::onSourceReset()
         return;
     }
     ++m_pass->answersRevision;
+    ++m_pass->countsRevision;
     // The rows may be about to be freed (or were just rebuilt): no entry
     // may outlive them. The rows shown are tested again, and record their
     // matches anew.
@@ -281,6 +294,7 @@ void ContactsSortFilterModel::onSourceDataChanged(const QModelIndex &topLeft,
                                                   const QVector<int> &roles)
 {
     ++m_pass->answersRevision;
+    ++m_pass->countsRevision;
     bool answersStay = false;
     const QModelIndex parent = topLeft.parent();
     if (!m_treeModel || !topLeft.isValid() || topLeft.model() != m_treeModel

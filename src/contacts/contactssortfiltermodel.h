@@ -221,6 +221,10 @@ private:
     // How many leaves under index counts takes; kind tells the counts apart.
     int keptCount(const QModelIndex &index, int kind,
                   const std::function<bool(const ContactsTreeItem *)> &counts) const;
+    // keptCount over the tree's rows from source, group by group.
+    int countBelow(const QModelIndex &source, int kind,
+                   const std::function<bool(const ContactsTreeItem *)> &counts) const;
+    bool groupCountsHold() const;
     // The tree rows that this proxy shows under source, in order.
     void forEachShownChild(const QModelIndex &source,
                            const std::function<void(const QModelIndex &)> &visit) const;

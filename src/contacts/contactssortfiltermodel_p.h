@@ -344,6 +344,22 @@ struct PassCache
         int value = 0;
     };
     Count counts[4];
+    // The same counts (checked, unchecked) under each group row, for a
+    // recount after a change of a few rows; they hold while this proxy's
+    // answers (countsRevision), every row's state and the tree's rows stay,
+    // and through a reset that lists its rows, for the groups it did not
+    // touch.
+    struct GroupCounts
+    {
+        QHash<const void *, int> byGroup[2];
+        quint64 answers = 0;
+        quint64 states = 0;
+        quint64 structure = 0;
+        // Through the reset now announced.
+        bool held = false;
+    };
+    GroupCounts groupCounts;
+    quint64 countsRevision = 0;
     // Grows whenever an answer is forgotten or the rows are mapped anew.
     quint64 answersRevision = 0;
     // The answers are kept through the tree's reset now announced, which
@@ -353,6 +369,7 @@ struct PassCache
     void forgetAnswers()
     {
         ++answersRevision;
+        ++countsRevision;
         groups.clear();
         leaves.clear();
         recentChats = nullptr;

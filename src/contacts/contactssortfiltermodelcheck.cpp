@@ -533,14 +533,63 @@ int ContactsSortFilterModel::keptCount(
             return count.value;
     }
     int value = 0;
-    walkLeaves(index, [&](const Item *item) {
-        if (counts(item))
-            ++value;
-    });
+    const QModelIndex source = mapToSource(index);
+    if (walksFollowTree() && kind >= 0 && kind < int(std::size(pass.groupCounts.byGroup))
+        && (!index.isValid() || source.isValid())) {
+        auto &groups = pass.groupCounts;
+        if (!groupCountsHold()) {
+            for (auto &byGroup : groups.byGroup)
+                byGroup.clear();
+            groups.answers = pass.countsRevision;
+            groups.states = Item::stateRevision();
+            groups.structure = structure;
+        }
+        value = countBelow(source, kind, counts);
+        // As below: a walk may have marked latest chats, which no count
+        // of a group holds (they follow the recent chats' own scan).
+        groups.states = Item::stateRevision();
+    } else {
+        walkLeaves(index, [&](const Item *item) {
+            if (counts(item))
+                ++value;
+        });
+    }
     // The states read here may have been set by the walk (a row mapped for
     // the first time marks its latest chat): taken after it.
     auto &slot = pass.counts[size_t(kind) % std::size(pass.counts)];
     slot = { root, kind, pass.answersRevision, Item::stateRevision(), structure, value };
+    return value;
+}
+
+bool ContactsSortFilterModel::groupCountsHold() const
+{
+    const auto &groups = m_pass->groupCounts;
+    return groups.answers == m_pass->countsRevision && groups.states == Item::stateRevision()
+            && groups.structure == (m_treeModel ? m_treeModel->structureRevision() : 0);
+}
+
+int ContactsSortFilterModel::countBelow(
+        const QModelIndex &source, int kind,
+        const std::function<bool(const ContactsTreeItem *)> &counts) const
+{
+    // The leaves walkTree visits, counted; a group's count is kept.
+    const auto *item = static_cast<const Item *>(source.internalPointer());
+    auto &byGroup = m_pass->groupCounts.byGroup[kind];
+    if (item && item->childCount() > 0) {
+        const auto known = byGroup.constFind(item);
+        if (known != byGroup.constEnd())
+            return *known;
+    }
+    int value = 0;
+    bool shownBelow = false;
+    forEachShownChild(source, [&](const QModelIndex &child) {
+        shownBelow = true;
+        value += countBelow(child, kind, counts);
+    });
+    if (!shownBelow && item && counts(item))
+        ++value;
+    if (item && item->childCount() > 0)
+        byGroup.insert(item, value);
     return value;
 }
 

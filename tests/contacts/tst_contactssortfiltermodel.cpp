@@ -90,6 +90,29 @@ QString dumpStates(const QAbstractItemModel *model)
     return ContactsTreeText::dump(model, QModelIndex(), ContactsTreeText::WithStates);
 }
 
+// The engine takes data (the fixture's JSON, may be empty) and announces
+// the clusters ("id.type" each) as added ("add"), removed ("delete", gone
+// from the engine too) or updated (any other signal).
+void announceClusters(const QByteArray &data, const QString &signal, const QString &clusters)
+{
+    std::vector<ClusterID> ids;
+    for (const QString &id : clusters.split(QLatin1Char(' ')))
+        ids.emplace_back(id.section(QLatin1Char('.'), 0, 0).toULongLong(),
+                         id.section(QLatin1Char('.'), 1, 1).toInt());
+    if (!data.isEmpty())
+        ContactsFixture::add(data);
+    auto *contacts = OrvEngine::ContactsEngine::instance();
+    if (signal == QLatin1String("add")) {
+        emit contacts->signalAddCluster(ids);
+    } else if (signal == QLatin1String("delete")) {
+        for (const ClusterID &id : ids)
+            contacts->removeCluster(id);
+        emit contacts->signalDelCluster(ids);
+    } else {
+        emit contacts->updateClusterInfo(ids);
+    }
+}
+
 // Where the text was found in each row shown, in order.
 QStringList matchesOf(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
 {
@@ -138,6 +161,8 @@ private Q_SLOTS:
     void liveChanges();
     void answersKeptThroughEngineChanges_data();
     void answersKeptThroughEngineChanges();
+    void countsKeptThroughEngineChanges_data();
+    void countsKeptThroughEngineChanges();
     void clusterRecordsFollowTheEngine_data();
     void clusterRecordsFollowTheEngine();
     void rowChangesOneByOne();
@@ -974,23 +999,8 @@ void tst_ContactsSortFilterModel::answersKeptThroughEngineChanges()
     tree->check(find(tree, QStringLiteral("school:North/dept:Maths/staff:Dan")), limit);
     tree->check(find(tree, QStringLiteral("friends/friend:Dee")), limit);
 
-    std::vector<ClusterID> ids;
-    for (const QString &id : clusters.split(QLatin1Char(' ')))
-        ids.emplace_back(id.section(QLatin1Char('.'), 0, 0).toULongLong(),
-                         id.section(QLatin1Char('.'), 1, 1).toInt());
-    if (!data.isEmpty())
-        ContactsFixture::add(data);
-    auto *contacts = OrvEngine::ContactsEngine::instance();
     QSignalSpy resets(m_model, &QAbstractItemModel::modelReset);
-    if (signal == QLatin1String("add")) {
-        emit contacts->signalAddCluster(ids);
-    } else if (signal == QLatin1String("delete")) {
-        for (const ClusterID &id : ids)
-            contacts->removeCluster(id);
-        emit contacts->signalDelCluster(ids);
-    } else {
-        emit contacts->updateClusterInfo(ids);
-    }
+    announceClusters(data, signal, clusters);
     QCOMPARE(resets.count(), 1);
 
     // The answers kept for the rows the change did not touch, with those
@@ -1011,6 +1021,52 @@ void tst_ContactsSortFilterModel::answersKeptThroughEngineChanges()
             fresh->filterLatestChats(5);
         QCOMPARE(kept, dumpStates(fresh.get()));
     }
+}
+
+void tst_ContactsSortFilterModel::countsKeptThroughEngineChanges_data()
+{
+    answersKeptThroughEngineChanges_data();
+}
+
+void tst_ContactsSortFilterModel::countsKeptThroughEngineChanges()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, signal);
+    QFETCH(QString, clusters);
+    // The picker counts its rows after every change; the counts of the
+    // groups a change did not touch are kept through its reset.
+    Proxy *tree = makeProxy(PickerTree);
+    tree->filterLatestChats(5);
+    tree->refreshUi();
+    QTreeView view;
+    view.setModel(tree);
+    view.expandAll();
+    int limit = -1;
+    tree->check(find(tree, QStringLiteral("school:North/dept:Maths/staff:Dan")), limit);
+    tree->check(find(tree, QStringLiteral("friends/friend:Dee")), limit);
+    const auto counts = [](Proxy *proxy) {
+        QStringList text;
+        for (const QModelIndex &group :
+             { QModelIndex(), find(proxy, QStringLiteral("friends")),
+               find(proxy, QStringLiteral("groups")), find(proxy, QStringLiteral("school:North")),
+               find(proxy, QStringLiteral("recent")) }) {
+            int checked = 0;
+            int unchecked = 0;
+            proxy->enumCheckedCount(group, checked);
+            proxy->enumUnCheckedCount(group, unchecked);
+            text << QStringLiteral("%1/%2").arg(checked).arg(unchecked);
+        }
+        return text.join(QLatin1Char(' '));
+    };
+    const QString before = counts(tree);
+
+    announceClusters(data, signal, clusters);
+    auto fresh = std::make_unique<Proxy>(m_model, tree->filterMode());
+    fresh->filterLatestChats(5);
+    QCOMPARE(counts(tree), counts(fresh.get()));
+    // Rows that come or go change the counts.
+    if (signal != QLatin1String("update"))
+        QVERIFY(counts(tree) != before);
 }
 
 void tst_ContactsSortFilterModel::clusterRecordsFollowTheEngine_data()
