@@ -121,16 +121,62 @@ void ContactsTreeIndex::subtreeArrived(ContactsTreeIndex *from, ContactsTreeItem
         to->markSubtreeChanged(subtree);
 }
 
+void ContactsTreeIndex::grow()
+{
+    // At most three quarters full.
+    const size_t capacity = m_slots.empty() ? 16 : m_slots.size() * 2;
+    std::vector<Slot> old(capacity, Slot { 0, nullptr });
+    old.swap(m_slots);
+    m_mask = capacity - 1;
+    m_shift = 64;
+    for (size_t c = capacity; c > 1; c >>= 1)
+        --m_shift;
+    for (const Slot &slot : old) {
+        if (!slot.item)
+            continue;
+        size_t i = home(slot.id);
+        while (m_slots[i].item)
+            i = (i + 1) & m_mask;
+        m_slots[i] = slot;
+    }
+}
+
 void ContactsTreeIndex::insert(quint64 id, ContactsTreeItem *item)
 {
     ++m_revision;
-    m_byId.insert(id, item);
+    if ((m_size + 1) * 4 > m_slots.size() * 3)
+        grow();
+    size_t i = home(id);
+    while (m_slots[i].item)
+        i = (i + 1) & m_mask;
+    m_slots[i] = { id, item };
+    ++m_size;
 }
 
 void ContactsTreeIndex::remove(quint64 id, ContactsTreeItem *item)
 {
     ++m_revision;
-    m_byId.remove(id, item);
+    if (m_slots.empty())
+        return;
+    size_t hole = home(id);
+    for (;; hole = (hole + 1) & m_mask) {
+        const Slot &slot = m_slots[hole];
+        if (!slot.item)
+            return;
+        if (slot.id == id && slot.item == item)
+            break;
+    }
+    // Close the gap: a later slot of the run moves into the hole unless its
+    // home lies after the hole, so every entry stays reachable from its home.
+    for (size_t next = (hole + 1) & m_mask; m_slots[next].item; next = (next + 1) & m_mask) {
+        const size_t from = home(m_slots[next].id);
+        if (((next - from) & m_mask) >= ((next - hole) & m_mask)) {
+            m_slots[hole] = m_slots[next];
+            hole = next;
+        }
+    }
+    m_slots[hole] = { 0, nullptr };
+    --m_size;
 }
 
 void ContactsTreeIndex::forget(ContactsTreeItem *item)

@@ -2,10 +2,11 @@
 
 #include "clusterid.h"
 
-#include <QMultiHash>
 #include <QSet>
 #include <QVarLengthArray>
 #include <QtGlobal>
+
+#include <vector>
 
 class AbstractTreeItem;
 class ContactsTreeItem;
@@ -29,13 +30,22 @@ public:
     ContactsTreeIndex(const ContactsTreeIndex &) = delete;
     ContactsTreeIndex &operator=(const ContactsTreeIndex &) = delete;
 
+    // Every row whose value has that id, in no particular order; visit
+    // must not change the tree.
     template<typename Visit>
     void forEachWithId(quint64 id, Visit visit) const
     {
-        for (auto it = m_byId.constFind(id); it != m_byId.constEnd() && it.key() == id; ++it)
-            visit(it.value());
+        if (m_slots.empty())
+            return;
+        for (size_t i = home(id);; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (!slot.item)
+                return;
+            if (slot.id == id)
+                visit(slot.item);
+        }
     }
-    int size() const { return m_byId.size(); }
+    int size() const { return int(m_size); }
     // Grows with every row created, destroyed, re-valued or moved, however
     // the tree was changed.
     quint64 revision() const { return m_revision; }
@@ -71,8 +81,21 @@ private:
     void markSubtreeChanged(ContactsTreeItem *subtree);
     static bool isOrderChanged(const AbstractTreeItem *item);
 
+    // Rows by id in one open-addressed table (linear probing): no block
+    // per row, and a lookup of an id no row has reads a slot or two.
+    struct Slot
+    {
+        quint64 id;
+        ContactsTreeItem *item; // null for a free slot
+    };
+    size_t home(quint64 id) const { return size_t((id * 0x9E3779B97F4A7C15ULL) >> m_shift); }
+    void grow();
+
     AbstractTreeItem *m_root;
-    QMultiHash<quint64, ContactsTreeItem *> m_byId;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    int m_shift = 64;
+    size_t m_size = 0;
     // Groups with changed rows, and the last one marked: a build adds
     // thousands of rows to one group in a row.
     QSet<AbstractTreeItem *> m_changedGroups;

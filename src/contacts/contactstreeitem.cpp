@@ -252,30 +252,14 @@ bool ContactsTreeItem::compareItem(const AbstractTreeItem *a, const AbstractTree
 {
     if (!a || !b)
         return false;
-    const auto *left = static_cast<const ContactsTreeItem *>(a);
-    const auto *right = static_cast<const ContactsTreeItem *>(b);
-    if (left->m_type != right->m_type) {
-        const int leftRank = toSortNum(left->m_type);
-        const int rightRank = toSortNum(right->m_type);
-        if (leftRank != rightRank)
-            return leftRank < rightRank;
-        // Kinds of one rank must still be ordered among themselves: were
-        // they equivalent while rows of one kind are ordered by name, the
-        // order would not be transitive and a sort could leave, say, two
-        // schools with an organisation between them unsorted.
-        return ContactsTreeSort::kindOrder(left->m_type)
-                < ContactsTreeSort::kindOrder(right->m_type);
-    }
-    if (left->m_type == RecentChatItem)
-        return left->m_lastMsgTime > right->m_lastMsgTime;
-    if (left->m_sortNum == -1 && right->m_sortNum == -1)
-        return compareString(left->m_name, right->m_name);
-    return left->m_sortNum < right->m_sortNum;
+    return ContactsTreeSort::lessItems(static_cast<const ContactsTreeItem *>(a),
+                                       static_cast<const ContactsTreeItem *>(b),
+                                       ContactsTreeSort::Collation::current());
 }
 
 bool ContactsTreeItem::compareString(const QString &a, const QString &b)
 {
-    return QString::localeAwareCompare(a, b) < 0;
+    return ContactsTreeSort::Collation::current().less(a, b);
 }
 
 void ContactsTreeItem::setDefaultPermission(int permission)

@@ -120,6 +120,8 @@ public:
     static int toSortNum(int type);
     // Whether a sorts before b.
     static bool compareItem(const AbstractTreeItem *a, const AbstractTreeItem *b);
+    // Names in the collation of the current default locale (an empty name
+    // first), which follows that locale when it changes.
     static bool compareString(const QString &a, const QString &b);
     static void setDefaultPermission(int permission);
     static int defaultPermission();

@@ -2,15 +2,14 @@
 
 #include "contacts/contactstreeitem.h"
 
+#include <QCollator>
 #include <QList>
+#include <QLocale>
 
-// Stable sort of one child list in ContactsTreeItem::compareItem order.
-// Long lists compare names through collation keys made once per sort; the
-// result is then checked against compareItem itself and, should the keys
-// and QString::localeAwareCompare ever disagree (its collator is fixed per
-// thread at first use, ours follows the current default locale), the list
-// is sorted again with compareItem alone. Either way the order is exactly
-// the one compareItem gives.
+#include <memory>
+
+// The order of the contacts tree: ContactsTreeItem::compareItem, and the
+// stable sort of one child list in that order.
 namespace ContactsTreeSort {
 
 // Kinds of one rank are kept apart by number, except that the recent chats
@@ -21,6 +20,58 @@ inline int kindOrder(int type)
     return type == ContactsTreeItem::RecentChatsZoom ? 0 : type;
 }
 
+// How names compare: the collator of the current default locale, made
+// again only when that locale changes. Names are compared and keyed by
+// this one collator, so the order of its sort keys is the order of its
+// comparisons (the collation library guarantees that for one collator).
+// An empty name sorts first; the C locale compares UTF-16 code units, as
+// its collator does, and has no keys.
+class Collation
+{
+public:
+    static const Collation &current();
+
+    bool isBinary() const { return m_binary; }
+    const QCollator &collator() const { return *m_collator; }
+    bool less(const QString &a, const QString &b) const
+    {
+        if (a.isEmpty() || b.isEmpty())
+            return a.isEmpty() && !b.isEmpty();
+        if (m_binary)
+            return QString::compare(a, b, Qt::CaseSensitive) < 0;
+        return m_collator->compare(a, b) < 0;
+    }
+
+private:
+    QLocale m_locale;
+    std::unique_ptr<QCollator> m_collator;
+    bool m_binary = false;
+};
+
+// compareItem with the collation given, so a sort looks it up once.
+inline bool lessItems(const ContactsTreeItem *left, const ContactsTreeItem *right,
+                      const Collation &names)
+{
+    if (left->type() != right->type()) {
+        const int leftRank = ContactsTreeItem::toSortNum(left->type());
+        const int rightRank = ContactsTreeItem::toSortNum(right->type());
+        if (leftRank != rightRank)
+            return leftRank < rightRank;
+        // Kinds of one rank must still be ordered among themselves: were
+        // they equivalent while rows of one kind are ordered by name, the
+        // order would not be transitive and a sort could leave, say, two
+        // schools with an organisation between them unsorted.
+        return kindOrder(left->type()) < kindOrder(right->type());
+    }
+    if (left->type() == ContactsTreeItem::RecentChatItem)
+        return left->lastMsgTime() > right->lastMsgTime();
+    if (left->sortNum() == -1 && right->sortNum() == -1)
+        return names.less(left->name(), right->name());
+    return left->sortNum() < right->sortNum();
+}
+
+// Stable sort in compareItem order. Long lists compare names through
+// collation keys made once per sort.
 void sortChildren(QList<AbstractTreeItem *> &children);
 
 // The same order as sortChildren, for a list whose rows other than those
@@ -29,7 +80,7 @@ void sortChildren(QList<AbstractTreeItem *> &children);
 // the equal rows that stood before it, as a stable sort would place it.
 void sortChanged(QList<AbstractTreeItem *> &children, bool (*changed)(const AbstractTreeItem *));
 
-// Lists shorter than this are sorted with compareItem directly: making a
+// Lists shorter than this are sorted by comparing names directly: making a
 // key costs about as much as log2(n) direct comparisons.
 constexpr int KeyedSortMinimum = 64;
 
