@@ -11,7 +11,7 @@ packages=(
     qtmultimedia5-dev libqt5multimedia5-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-    libqrencode-dev libzxing-dev libasyncfuture-dev
+    libqrencode-dev libzxing-dev libasyncfuture-dev libicu-dev
     ffmpeg xvfb xauth fonts-dejavu-core fonts-wqy-microhei qpdf tzdata
     clang libclang-rt-14-dev
 )

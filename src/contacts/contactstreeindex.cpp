@@ -31,6 +31,20 @@ ContactsTreeIndex::~ContactsTreeIndex()
 ContactsTreeItem *ContactsTreeIndex::firstChild(const AbstractTreeItem *parent, int type,
                                                 const OrvEngine::ClusterID &value) const
 {
+    // A short list of rows, most likely in the cache, is read faster than
+    // the table's slots of the id, most likely not.
+    constexpr int ReadRowsMaximum = 64;
+    if (!parent)
+        return nullptr;
+    const int count = parent->childCount();
+    if (count <= ReadRowsMaximum) {
+        for (int i = 0; i < count; ++i) {
+            auto *row = static_cast<ContactsTreeItem *>(parent->child(i));
+            if (row->type() == type && row->value() == value)
+                return row;
+        }
+        return nullptr;
+    }
     ContactsTreeItem *first = nullptr;
     int firstRow = 0;
     forEachWithId(value.id, [&](ContactsTreeItem *row) {
@@ -239,9 +253,12 @@ bool sortReaches(const ContactsTreeItem *top, const ContactsTreeItem *group)
 
 } // namespace
 
-bool ContactsTreeIndex::isOrderChanged(const AbstractTreeItem *item)
+bool ContactsTreeIndex::takeOrderChanged(AbstractTreeItem *item)
 {
-    return static_cast<const ContactsTreeItem *>(item)->m_orderChanged;
+    auto *row = static_cast<ContactsTreeItem *>(item);
+    const bool changed = row->m_orderChanged;
+    row->m_orderChanged = false;
+    return changed;
 }
 
 void ContactsTreeIndex::sortChanged(ContactsTreeItem *top)
@@ -260,8 +277,6 @@ void ContactsTreeIndex::sortChanged(ContactsTreeItem *top)
     // Groups are independent: each sort orders one child list.
     for (ContactsTreeItem *group : groups) {
         ContactsTreeTouches::note(group);
-        ContactsTreeSort::sortChanged(group->refChildren(), &ContactsTreeIndex::isOrderChanged);
-        for (AbstractTreeItem *child : group->children())
-            static_cast<ContactsTreeItem *>(child)->m_orderChanged = false;
+        ContactsTreeSort::sortChanged(group->refChildren(), &ContactsTreeIndex::takeOrderChanged);
     }
 }

@@ -79,7 +79,7 @@ private:
     void forget(ContactsTreeItem *item);
     void markChanged(ContactsTreeItem *item);
     void markSubtreeChanged(ContactsTreeItem *subtree);
-    static bool isOrderChanged(const AbstractTreeItem *item);
+    static bool takeOrderChanged(AbstractTreeItem *item);
 
     // Rows by id in one open-addressed table (linear probing): no block
     // per row, and a lookup of an id no row has reads a slot or two.

@@ -120,10 +120,20 @@ void ContactsTreeItem::setName(const QString &name)
 {
     const OrvEngine::ClusterInfoPtr cluster
             = OrvEngine::ContactsEngine::instance()->clusterInfoById(m_value, false);
-    const QString &shown
-            = cluster && cluster->userConfig() && !cluster->userConfig()->alias().isEmpty()
-            ? cluster->userConfig()->alias()
-            : name;
+    if (cluster)
+        setName(name, *cluster);
+    else
+        setShownName(name);
+}
+
+void ContactsTreeItem::setName(const QString &name, const OrvEngine::ClusterInfo &cluster)
+{
+    const OrvEngine::ClusterUserConfigPtr &config = cluster.userConfig();
+    setShownName(config && !config->alias().isEmpty() ? config->alias() : name);
+}
+
+void ContactsTreeItem::setShownName(const QString &shown)
+{
     if (shown == m_name)
         return;
     m_name = shown;

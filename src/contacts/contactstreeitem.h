@@ -9,6 +9,10 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace OrvEngine {
+class ClusterInfo;
+}
+
 // One row of the shared contacts tree: the invisible root, a group row or a
 // contact. A row is identified by its kind and its value; the rest is what
 // the views show and what the pickers select. The class also owns the
@@ -63,6 +67,9 @@ public:
     // The alias the user gave the row's cluster wins over any name passed
     // in, for every kind of row.
     void setName(const QString &name);
+    // As setName, for a caller that holds the engine's record of the row's
+    // value already.
+    void setName(const QString &name, const OrvEngine::ClusterInfo &cluster);
     Qt::CheckState checkState() const { return m_checkState; }
     void setCheckState(Qt::CheckState state)
     {
@@ -137,6 +144,7 @@ private:
 
     static quint64 s_stateRevision;
 
+    void setShownName(const QString &shown);
     // Marks the groups above up to the first one marked already: every
     // group above a marked one is marked too.
     void markCheckedAbove();

@@ -723,14 +723,18 @@ quint64 ContactsTreeModel::structureRevision() const
 }
 
 QModelIndex ContactsTreeModel::addNoUpdate(int type, const ClusterID &value, const QString &name,
-                                           const QModelIndex &parent, unsigned int lastMsgTime)
+                                           const QModelIndex &parent, unsigned int lastMsgTime,
+                                           const OrvEngine::ClusterInfo *cluster)
 {
     AbstractTreeItem *parentItem = itemAt(parent);
     if (ContactsTreeItem *existing = m_index->firstChild(parentItem, type, value))
         return indexFromItem(existing);
     auto *item = new ContactsTreeItem(ContactsTreeItem::ItemType(type), value, parentItem);
     item->setLastMsgTime(lastMsgTime);
-    item->setName(name);
+    if (cluster)
+        item->setName(name, *cluster);
+    else
+        item->setName(name);
     return indexFromItem(item);
 }
 

@@ -178,8 +178,11 @@ private Q_SLOTS:
 private:
     explicit ContactsTreeModel(QObject *parent = nullptr);
 
+    // cluster, when given, is the engine's record of value, so it is not
+    // looked up again for the row's name.
     QModelIndex addNoUpdate(int type, const OrvEngine::ClusterID &value, const QString &name,
-                            const QModelIndex &parent, unsigned int lastMsgTime);
+                            const QModelIndex &parent, unsigned int lastMsgTime,
+                            const OrvEngine::ClusterInfo *cluster = nullptr);
     void remove(const QModelIndex &index);
     void checkSyncFlag(SyncFlag flag);
     void enumCheckedIndex(const QModelIndex &parent, QList<OrvEngine::ClusterID> &values) const;

@@ -165,14 +165,15 @@ void ContactsTreeModel::onInitComplete()
                 const QString name = ContactsNames::peerOrFallbackName(cluster->id(), &unavailable);
                 ContactsTreeItem *row
                         = itemAt(addNoUpdate(ContactsTreeItem::RecentChatItem, cluster->id(), name,
-                                             recent, session->msgTime));
+                                             recent, session->msgTime, cluster));
                 row->setIsForceDisable(unavailable);
                 if (const OrvEngine::UserInfoPtr user
                     = contacts->userInfoByClusterId(cluster->id()))
                     row->setUid(user->uid());
             } else {
                 addNoUpdate(ContactsTreeItem::RecentChatItem, cluster->id(),
-                            ContactsNames::clusterName(*cluster), recent, session->msgTime);
+                            ContactsNames::clusterName(*cluster), recent, session->msgTime,
+                            cluster);
             }
         }
     }
@@ -184,14 +185,14 @@ void ContactsTreeModel::onInitComplete()
         if (type == OrvEngine::ClusterTypeUser) {
             bool unavailable = false;
             const QString name = ContactsNames::peerOrFallbackName(cluster->id(), &unavailable);
-            ContactsTreeItem *row = itemAt(
-                    addNoUpdate(ContactsTreeItem::FriendItem, cluster->id(), name, friends, 0));
+            ContactsTreeItem *row = itemAt(addNoUpdate(ContactsTreeItem::FriendItem, cluster->id(),
+                                                       name, friends, 0, cluster.get()));
             row->setIsForceDisable(unavailable);
             if (const OrvEngine::UserInfoPtr user = contacts->userInfoByClusterId(cluster->id()))
                 row->setUid(user->uid());
         } else if (type != OrvEngine::ClusterTypeCourse) {
             addNoUpdate(ContactsTreeItem::ClusterItem, cluster->id(),
-                        ContactsNames::clusterName(*cluster), groups, 0);
+                        ContactsNames::clusterName(*cluster), groups, 0, cluster.get());
         }
     }
 

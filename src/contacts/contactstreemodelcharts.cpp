@@ -296,10 +296,10 @@ void ContactsTreeModel::updateAClass(const ClusterInfoPtr &clusterInfo)
 
     if (!group.isValid()) {
         group = addNoUpdate(ContactsTreeItem::SchoolClassZoom, clusterInfo->id(),
-                            clusterInfo->name(), school, 0);
+                            clusterInfo->name(), school, 0, clusterInfo.get());
         itemAt(group)->setSortNum(ClassGroupSortNum);
     } else {
-        itemAt(group)->setName(clusterInfo->name());
+        itemAt(group)->setName(clusterInfo->name(), *clusterInfo);
         itemAt(group)->removeChild();
     }
 

@@ -1,11 +1,12 @@
 #include "contacts/contactstreesort_p.h"
 
+#include "contacts/contactslogging_p.h"
 #include "contacts/contactstreeitem.h"
 
-#include <QCollatorSortKey>
+#include <unicode/ucol.h>
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
 
 namespace ContactsTreeSort {
 
@@ -13,21 +14,77 @@ const Collation &Collation::current()
 {
     thread_local Collation collation;
     const QLocale locale;
-    if (!collation.m_collator || collation.m_locale != locale) {
-        collation.m_collator = std::make_unique<QCollator>(locale);
-        collation.m_locale = locale;
-        collation.m_binary = locale.language() == QLocale::C;
-    }
+    if (!collation.m_made || collation.m_locale != locale)
+        collation.open(locale);
     return collation;
+}
+
+Collation::~Collation()
+{
+    if (m_collator)
+        ucol_close(m_collator);
+}
+
+void Collation::open(const QLocale &locale)
+{
+    if (m_collator)
+        ucol_close(m_collator);
+    m_collator = nullptr;
+    m_locale = locale;
+    m_made = true;
+    m_binary = true;
+    if (locale.language() == QLocale::C)
+        return;
+    // The settings QCollator gives a collator of that locale by default, so
+    // names sort as QString::localeAwareCompare sorts them there.
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray name = locale.bcp47Name().replace('-', '_').toLatin1();
+    UCollator *collator = ucol_open(name.constData(), &status);
+    if (U_FAILURE(status)) {
+        qCWarning(lcContacts) << "no collator for" << locale.name() << u_errorName(status)
+                              << "; names compare by code units";
+        return;
+    }
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH, &status);
+    ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+    ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    m_collator = collator;
+    m_binary = false;
+}
+
+bool Collation::collatedLess(const QString &a, const QString &b) const
+{
+    return ucol_strcoll(m_collator, reinterpret_cast<const UChar *>(a.constData()), a.size(),
+                        reinterpret_cast<const UChar *>(b.constData()), b.size())
+            == UCOL_LESS;
+}
+
+int Collation::appendKey(const QString &name, std::vector<quint8> &keys) const
+{
+    const auto *text = reinterpret_cast<const UChar *>(name.constData());
+    quint8 buffer[128];
+    int length = ucol_getSortKey(m_collator, text, name.size(), buffer, int(sizeof buffer));
+    if (length <= int(sizeof buffer)) {
+        keys.insert(keys.end(), buffer, buffer + length);
+        return length;
+    }
+    const size_t at = keys.size();
+    keys.resize(at + size_t(length));
+    length = ucol_getSortKey(m_collator, text, name.size(), keys.data() + at, length);
+    keys.resize(at + size_t(length));
+    return length;
 }
 
 namespace {
 
 // What lessItems reads of a row, held by value so that comparing two
-// entries reads neither row.
+// entries reads neither row, and most name comparisons read only the
+// first eight bytes of the two keys, held here.
 struct Entry
 {
     ContactsTreeItem *item;
+    quint64 prefix;
     qint32 type;
     qint32 rank;
     qint32 order;
@@ -36,7 +93,32 @@ struct Entry
     // Into the keys; -1 for an empty name or a row that never compares by
     // name.
     qint32 key;
+    qint32 keyLength;
 };
+
+constexpr int PrefixBytes = int(sizeof(quint64));
+
+// Keys are zero bytes only at their end, so byte order over the shorter
+// length decides, and bytes past an end compare as zero.
+bool keyLess(const Entry &a, const Entry &b, const std::vector<quint8> &keys)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    const int length = std::min(a.keyLength, b.keyLength) - PrefixBytes;
+    if (length <= 0)
+        return false;
+    return std::memcmp(keys.data() + a.key + PrefixBytes, keys.data() + b.key + PrefixBytes,
+                       size_t(length))
+            < 0;
+}
+
+quint64 prefixOf(const quint8 *key, int length)
+{
+    quint64 prefix = 0;
+    for (int i = 0; i < PrefixBytes; ++i)
+        prefix = (prefix << 8) | (i < length ? key[i] : 0);
+    return prefix;
+}
 
 } // namespace
 
@@ -63,26 +145,37 @@ void sortChildren(QList<AbstractTreeItem *> &children)
         return;
     }
 
-    std::vector<QCollatorSortKey> keys;
+    std::vector<quint8> keys;
     std::vector<Entry> entries;
     entries.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         auto *item = static_cast<ContactsTreeItem *>(children.at(i));
         const qint32 type = item->type();
-        qint32 key = -1;
+        Entry entry { item,
+                      0,
+                      type,
+                      ContactsTreeItem::toSortNum(type),
+                      kindOrder(type),
+                      item->sortNum(),
+                      item->lastMsgTime(),
+                      -1,
+                      0 };
         if (type != ContactsTreeItem::RecentChatItem && item->sortNum() == -1
             && !item->name().isEmpty()) {
             if (keys.empty())
-                keys.reserve(size_t(count));
-            key = qint32(keys.size());
-            keys.push_back(names.collator().sortKey(item->name()));
+                keys.reserve(size_t(count) * 24);
+            entry.key = qint32(keys.size());
+            entry.keyLength = names.appendKey(item->name(), keys);
         }
-        entries.push_back({ item, type, ContactsTreeItem::toSortNum(type), kindOrder(type),
-                            item->sortNum(), item->lastMsgTime(), key });
+        entries.push_back(entry);
+    }
+    for (Entry &entry : entries) {
+        if (entry.key >= 0)
+            entry.prefix = prefixOf(keys.data() + entry.key, entry.keyLength);
     }
 
-    // lessItems, with the keys' order for the names' (the same collator
-    // made both).
+    // lessItems, with the keys' order for the names' (one collator made
+    // both).
     std::stable_sort(entries.begin(), entries.end(), [&keys](const Entry &a, const Entry &b) {
         if (a.type != b.type)
             return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
@@ -91,7 +184,7 @@ void sortChildren(QList<AbstractTreeItem *> &children)
         if (a.sortNum == -1 && b.sortNum == -1) {
             if (a.key < 0 || b.key < 0)
                 return a.key < 0 && b.key >= 0;
-            return keys[size_t(a.key)].compare(keys[size_t(b.key)]) < 0;
+            return keyLess(a, b, keys);
         }
         return a.sortNum < b.sortNum;
     });
@@ -99,7 +192,7 @@ void sortChildren(QList<AbstractTreeItem *> &children)
         children[i] = entries[size_t(i)].item;
 }
 
-void sortChanged(QList<AbstractTreeItem *> &children, bool (*changed)(const AbstractTreeItem *))
+void sortChanged(QList<AbstractTreeItem *> &children, bool (*takeChanged)(AbstractTreeItem *))
 {
     struct Row
     {
@@ -110,7 +203,7 @@ void sortChanged(QList<AbstractTreeItem *> &children, bool (*changed)(const Abst
     std::vector<Row> moved;
     kept.reserve(size_t(children.size()));
     for (int i = 0; i < children.size(); ++i)
-        (changed(children.at(i)) ? moved : kept).push_back({ children.at(i), i });
+        (takeChanged(children.at(i)) ? moved : kept).push_back({ children.at(i), i });
     if (moved.empty())
         return;
     // A group built or refilled since its last sort: the keyed sort of the

@@ -2,11 +2,13 @@
 
 #include "contacts/contactstreeitem.h"
 
-#include <QCollator>
 #include <QList>
 #include <QLocale>
+#include <QString>
 
-#include <memory>
+#include <vector>
+
+struct UCollator;
 
 // The order of the contacts tree: ContactsTreeItem::compareItem, and the
 // stable sort of one child list in that order.
@@ -20,32 +22,41 @@ inline int kindOrder(int type)
     return type == ContactsTreeItem::RecentChatsZoom ? 0 : type;
 }
 
-// How names compare: the collator of the current default locale, made
-// again only when that locale changes. Names are compared and keyed by
-// this one collator, so the order of its sort keys is the order of its
-// comparisons (the collation library guarantees that for one collator).
-// An empty name sorts first; the C locale compares UTF-16 code units, as
-// its collator does, and has no keys.
+// How names compare: the collator of the current default locale (as
+// QCollator makes it for that locale), made again only when that locale
+// changes. Names are compared and keyed by this one collator, so the order
+// of its sort keys is the order of its comparisons: the collation library
+// guarantees that for one collator. An empty name sorts first; the C
+// locale compares UTF-16 code units, as QCollator does, and has no keys.
 class Collation
 {
 public:
     static const Collation &current();
+    ~Collation();
 
     bool isBinary() const { return m_binary; }
-    const QCollator &collator() const { return *m_collator; }
     bool less(const QString &a, const QString &b) const
     {
         if (a.isEmpty() || b.isEmpty())
             return a.isEmpty() && !b.isEmpty();
         if (m_binary)
             return QString::compare(a, b, Qt::CaseSensitive) < 0;
-        return m_collator->compare(a, b) < 0;
+        return collatedLess(a, b);
     }
+    // Appends the sort key of a name that is not empty, its closing zero
+    // byte included, to keys; returns its length. Never for the C locale.
+    int appendKey(const QString &name, std::vector<quint8> &keys) const;
 
 private:
+    Collation() = default;
+    Q_DISABLE_COPY(Collation)
+    void open(const QLocale &locale);
+    bool collatedLess(const QString &a, const QString &b) const;
+
     QLocale m_locale;
-    std::unique_ptr<QCollator> m_collator;
-    bool m_binary = false;
+    UCollator *m_collator = nullptr;
+    bool m_binary = true;
+    bool m_made = false;
 };
 
 // compareItem with the collation given, so a sort looks it up once.
@@ -75,10 +86,11 @@ inline bool lessItems(const ContactsTreeItem *left, const ContactsTreeItem *righ
 void sortChildren(QList<AbstractTreeItem *> &children);
 
 // The same order as sortChildren, for a list whose rows other than those
-// that changed (changed(row) true) are in that order already: each changed
-// row is placed among them, after the rows that sort before it and after
-// the equal rows that stood before it, as a stable sort would place it.
-void sortChanged(QList<AbstractTreeItem *> &children, bool (*changed)(const AbstractTreeItem *));
+// that changed are in that order already: each changed row is placed among
+// them, after the rows that sort before it and after the equal rows that
+// stood before it, as a stable sort would place it. takeChanged is asked
+// once per row whether it changed, and forgets it.
+void sortChanged(QList<AbstractTreeItem *> &children, bool (*takeChanged)(AbstractTreeItem *));
 
 // Lists shorter than this are sorted by comparing names directly: making a
 // key costs about as much as log2(n) direct comparisons.

@@ -4,6 +4,7 @@
 
 #include "contacts/contactstreeitem.h"
 
+#include <QCollator>
 #include <QLocale>
 #include <QLoggingCategory>
 
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void schoolsAroundAnOrganisationSort();
     void keyedSortMatchesCompareItem_data();
     void keyedSortMatchesCompareItem();
+    void namesCollateAsQCollator_data();
+    void namesCollateAsQCollator();
     void sortStopsAtLeafRows();
     void cloneKeepsKindValueAndCheck();
     void valueToType_data();
@@ -306,6 +309,49 @@ void tst_ContactsTreeItem::keyedSortMatchesCompareItem()
         QCOMPARE(parent.children(), expected);
         if (keysAgree)
             QCOMPARE(g_fallbacks, fallbacksBefore);
+    }
+}
+
+void tst_ContactsTreeItem::namesCollateAsQCollator_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *locale : { "zh_CN", "zh_TW", "sv_SE", "de_DE", "ja_JP", "en_US", "C" })
+        QTest::newRow(locale) << QString::fromLatin1(locale);
+}
+
+void tst_ContactsTreeItem::namesCollateAsQCollator()
+{
+    // Names compare in the default locale as QCollator compares them there,
+    // an empty name first; the order follows the locale when it changes.
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    const QCollator collator { QLocale() };
+    std::mt19937 random(5);
+    QStringList names { QString(),
+                        QStringLiteral("a"),
+                        QStringLiteral("A"),
+                        QStringLiteral("ab"),
+                        QStringLiteral("a b"),
+                        QStringLiteral("Zhang Wei"),
+                        QStringLiteral("zhang wei"),
+                        QStringLiteral("Zhang Weifang"),
+                        QStringLiteral("张伟"),
+                        QStringLiteral("王芳"),
+                        QStringLiteral("a10"),
+                        QStringLiteral("a9"),
+                        QStringLiteral("é"),
+                        QStringLiteral("e\u0301"),
+                        QStringLiteral("ö"),
+                        QStringLiteral("z") };
+    for (int i = 0; i < 60; ++i)
+        names << randomName(random);
+    for (const QString &a : qAsConst(names)) {
+        for (const QString &b : qAsConst(names)) {
+            const bool expected = a.isEmpty() || b.isEmpty() ? a.isEmpty() && !b.isEmpty()
+                                                             : collator.compare(a, b) < 0;
+            QVERIFY2(Item::compareString(a, b) == expected,
+                     qPrintable(QStringLiteral("%1 before %2").arg(a, b)));
+        }
     }
 }
 

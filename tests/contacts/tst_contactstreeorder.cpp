@@ -139,6 +139,8 @@ private Q_SLOTS:
     void changedRowsSortAsTheWholeTree_data();
     void changedRowsSortAsTheWholeTree();
     void renameWithoutSortIsSortedByTheNextSort();
+    void rowsByIdMatchAWalk_data();
+    void rowsByIdMatchAWalk();
 };
 
 void tst_ContactsTreeOrder::changedRowsSortAsTheWholeTree_data()
@@ -212,6 +214,56 @@ void tst_ContactsTreeOrder::renameWithoutSortIsSortedByTheNextSort()
 
     emit contacts->signalAddCluster({});
     QCOMPARE(ContactsTreeText::dump(model), QStringLiteral("[org:Office[oemp:Bob oemp:Zoe]]"));
+}
+
+void tst_ContactsTreeOrder::rowsByIdMatchAWalk_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("1") << quint32(1);
+    QTest::newRow("2") << quint32(2);
+    QTest::newRow("3") << quint32(3);
+}
+
+void tst_ContactsTreeOrder::rowsByIdMatchAWalk()
+{
+    // The rows of an id, found through the tree's index after rows were
+    // added, destroyed, moved and given the ids of others (so that many
+    // rows share an id), are the rows a walk of the tree finds.
+    QFETCH(quint32, seed);
+    DataSetLoader::load(SchoolGenerator::generate(400, seed));
+    ContactsTreeModel *model = ContactsFixture::freshModel();
+    emit OrvEngine::ContactsEngine::instance()->syncAllComplete();
+    auto *root = static_cast<Item *>(model->root());
+    Mutator mutator(root, seed);
+    std::mt19937 random(seed);
+
+    for (int round = 0; round < 6; ++round) {
+        mutator.run(80);
+        QList<Item *> rows;
+        collect(root, rows);
+        for (int i = 0; i < 40; ++i) {
+            Item *row = rows.at(int(random() % quint32(rows.size())));
+            const Item *other = rows.at(int(random() % 8));
+            row->setValue(ClusterID(other->value().id, row->value().type));
+        }
+        // In tree order: depth first, each row before its children.
+        QHash<QPair<int, quint64>, QList<Item *>> walked;
+        for (Item *row : qAsConst(rows))
+            walked[qMakePair(int(row->type()), row->value().id)] << row;
+        for (auto it = walked.cbegin(); it != walked.cend(); ++it) {
+            std::vector<QModelIndex> found;
+            model->indexByValue(QModelIndex(), it.key().first, ClusterID(it.key().second, 0),
+                                found);
+            QList<Item *> foundRows;
+            for (const QModelIndex &index : found)
+                foundRows << static_cast<Item *>(index.internalPointer());
+            QVERIFY2(foundRows == it.value(),
+                     qPrintable(QStringLiteral("round %1, kind %2, id %3")
+                                        .arg(round)
+                                        .arg(it.key().first)
+                                        .arg(it.key().second)));
+        }
+    }
 }
 
 ORV_TEST_MAIN(tst_ContactsTreeOrder)
