@@ -280,3 +280,15 @@ void ContactsTreeIndex::sortChanged(ContactsTreeItem *top)
         ContactsTreeSort::sortChanged(group->refChildren(), &ContactsTreeIndex::takeOrderChanged);
     }
 }
+
+void ContactsTreeIndex::sortRowsOf(ContactsTreeItem *group)
+{
+    // Only what the sort of the whole tree would order.
+    if (!m_changedGroups.contains(group)
+        || !sortReaches(static_cast<const ContactsTreeItem *>(m_root), group))
+        return;
+    m_changedGroups.remove(group);
+    if (m_lastChangedGroup == group)
+        m_lastChangedGroup = nullptr;
+    ContactsTreeSort::sortChanged(group->refChildren(), &ContactsTreeIndex::takeOrderChanged);
+}

@@ -46,6 +46,13 @@ public:
         }
     }
     int size() const { return int(m_size); }
+    // Starts loading where the rows of id are, for a row about to be
+    // looked up or added: the load overlaps the work before that.
+    void prefetch(quint64 id) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[home(id)]);
+    }
     // Grows with every row created, destroyed, re-valued or moved, however
     // the tree was changed.
     quint64 revision() const { return m_revision; }
@@ -69,6 +76,11 @@ public:
     // The same order as ContactsTreeItem::sort on top gives, by sorting only
     // the changed rows of the groups that sort reaches.
     void sortChanged(ContactsTreeItem *top);
+    // The same for the rows of group alone, not the groups below it: for a
+    // group just filled, while its rows are still in the cache. A later
+    // sortChanged above it finds nothing left to do there unless rows
+    // changed since.
+    void sortRowsOf(ContactsTreeItem *group);
 
 private:
     void insert(quint64 id, ContactsTreeItem *item);

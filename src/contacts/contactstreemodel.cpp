@@ -726,6 +726,7 @@ QModelIndex ContactsTreeModel::addNoUpdate(int type, const ClusterID &value, con
                                            const QModelIndex &parent, unsigned int lastMsgTime,
                                            const OrvEngine::ClusterInfo *cluster)
 {
+    m_index->prefetch(value.id);
     AbstractTreeItem *parentItem = itemAt(parent);
     if (ContactsTreeItem *existing = m_index->firstChild(parentItem, type, value))
         return indexFromItem(existing);

@@ -1,6 +1,7 @@
 #include "contacts/contactstreemodel.h"
 
 #include "contacts/contactsnames_p.h"
+#include "contacts/contactstreeindex_p.h"
 
 #include "avatarmanager.h"
 #include "chatengine.h"
@@ -196,7 +197,12 @@ void ContactsTreeModel::onInitComplete()
         }
     }
 
+    // Sorted now, while their rows are still in the cache.
+    if (friends.isValid())
+        m_index->sortRowsOf(itemAt(friends));
     addCourseRows(groups);
+    if (groups.isValid())
+        m_index->sortRowsOf(itemAt(groups));
 
     if (m_hasSendedSyncComplete)
         onSchoolChartSyncComplete();

@@ -2,6 +2,7 @@
 
 #include "contacts/contactslogging_p.h"
 #include "contacts/contactsnames_p.h"
+#include "contacts/contactstreeindex_p.h"
 
 #include "contactsengine.h"
 #include "coreengine.h"
@@ -241,6 +242,7 @@ void ContactsTreeModel::insertSchoolDepts(quint64 currentUid, quint64 schoolId,
         insertSchoolDepts(currentUid, schoolId, path, row);
         path.pop_back();
     }
+    m_index->sortRowsOf(itemAt(parent));
 }
 
 void ContactsTreeModel::insertDepts(quint64 currentUid, quint64 orgId, std::vector<quint64> &path,
@@ -269,6 +271,7 @@ void ContactsTreeModel::insertDepts(quint64 currentUid, quint64 orgId, std::vect
         insertDepts(currentUid, orgId, path, row);
         path.pop_back();
     }
+    m_index->sortRowsOf(itemAt(parent));
 }
 
 void ContactsTreeModel::updateAClass(const ClusterInfoPtr &clusterInfo)
@@ -305,6 +308,7 @@ void ContactsTreeModel::updateAClass(const ClusterInfoPtr &clusterInfo)
 
     OrvEngine::ClusterMemberInfos members = clusterInfo->vaildMmembers();
     clusterInfo->sortMembers(members, me);
+    itemAt(group)->refChildren().reserve(int(members.size()));
     const quint64 classId = clusterInfo->id().id;
     for (const OrvEngine::ClusterMemberInfoPtr &member : members) {
         const OrvEngine::UserInfoPtr user = contacts->userInfoByUid(member->id(), false);
@@ -327,4 +331,5 @@ void ContactsTreeModel::updateAClass(const ClusterInfoPtr &clusterInfo)
         row->setSchoolId(classId);
         row->setUid(member->id());
     }
+    m_index->sortRowsOf(itemAt(group));
 }

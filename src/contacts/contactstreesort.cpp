@@ -120,6 +120,24 @@ quint64 prefixOf(const quint8 *key, int length)
     return prefix;
 }
 
+// A stable sort for short lists that compares as little as it can: each
+// row goes after the rows before it that it does not sort before, found by
+// halving. Names cost far more to compare than rows to move.
+template<typename Less>
+void insertionSort(QList<AbstractTreeItem *> &list, Less less)
+{
+    const auto rows = list.begin();
+    const int count = list.size();
+    for (int i = 1; i < count; ++i) {
+        AbstractTreeItem *row = rows[i];
+        if (!less(row, rows[i - 1]))
+            continue;
+        const auto at = std::upper_bound(rows, rows + (i - 1), row, less);
+        std::move_backward(at, rows + i, rows + (i + 1));
+        *at = row;
+    }
+}
+
 } // namespace
 
 void sortChildren(QList<AbstractTreeItem *> &children)
@@ -140,7 +158,11 @@ void sortChildren(QList<AbstractTreeItem *> &children)
         sorted = !less(children.at(i), children.at(i - 1));
     if (sorted)
         return;
-    if (count < KeyedSortMinimum || names.isBinary()) {
+    if (count < KeyedSortMinimum) {
+        insertionSort(children, less);
+        return;
+    }
+    if (names.isBinary()) {
         std::stable_sort(children.begin(), children.end(), less);
         return;
     }
