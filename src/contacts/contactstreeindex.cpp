@@ -290,5 +290,6 @@ void ContactsTreeIndex::sortRowsOf(ContactsTreeItem *group)
     m_changedGroups.remove(group);
     if (m_lastChangedGroup == group)
         m_lastChangedGroup = nullptr;
+    ContactsTreeTouches::note(group);
     ContactsTreeSort::sortChanged(group->refChildren(), &ContactsTreeIndex::takeOrderChanged);
 }
