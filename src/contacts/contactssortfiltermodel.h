@@ -195,7 +195,7 @@ protected:
     bool acceptRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    using SeenSet = std::set<OrvEngine::ClusterID>;
+    using SeenSet = QSet<OrvEngine::ClusterID>;
     using IdSet = QSet<OrvEngine::ClusterID>;
 
     bool enumCheck(const QModelIndex &index, int &limit, SeenSet &seen);

@@ -49,7 +49,9 @@ bool ContactsSortFilterModel::enumCheck(const QModelIndex &index, int &limit, Se
     item->setCheckState(Qt::Checked);
     if (!isContact(item))
         return true;
-    if (!seen.insert(item->value()).second)
+    const int seenBefore = seen.size();
+    seen.insert(item->value());
+    if (seen.size() == seenBefore)
         item->setIsRepeat(true);
     // Duplicates use the allowance too; a limit that started at 0 or below
     // never comes back to 0, so it never stops the walk.
@@ -89,7 +91,7 @@ void ContactsSortFilterModel::enumRepeat(const QModelIndex &current, const QMode
         return;
     }
     Item *item = itemOf(current);
-    if (item && item->isEnable() && isContact(item) && seen.count(item->value())) {
+    if (item && item->isEnable() && isContact(item) && seen.contains(item->value())) {
         item->setIsRepeat(state == Qt::Checked);
         if (item->checkState() != Qt::CheckState(state))
             item->setCheckState(Qt::CheckState(state));
@@ -110,11 +112,12 @@ void ContactsSortFilterModel::repeatOutside(const QModelIndex &excluded, const S
                                             int state)
 {
     const std::vector<ClusterID> values(seen.begin(), seen.end());
-    std::vector<QModelIndex> rows;
-    m_treeModel->indexByValue(QModelIndex(), values, rows, false);
+    // Each row is marked on its own: any order will do.
+    std::vector<ContactsTreeItem *> rows;
+    m_treeModel->rowsWithValues(values, rows);
     const AbstractTreeItem *excludedItem = itemOf(excluded);
-    for (const QModelIndex &row : rows) {
-        auto *item = static_cast<Item *>(row.internalPointer());
+    for (Item *item : rows) {
+        const QModelIndex row = m_treeModel->indexFromItem(item);
         if (!item->isEnable() || !isContact(item))
             continue;
         bool inside = false;

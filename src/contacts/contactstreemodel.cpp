@@ -466,6 +466,26 @@ void ContactsTreeModel::indexByValue(const QModelIndex &parent,
         indexes.push_back(indexFromItem(row));
 }
 
+void ContactsTreeModel::rowsWithValues(const std::vector<ClusterID> &values,
+                                       std::vector<ContactsTreeItem *> &rows) const
+{
+    for (const ClusterID &value : values) {
+        m_index->forEachWithId(value.id, [&](ContactsTreeItem *row) {
+            if (row->value() == value)
+                rows.push_back(row);
+        });
+    }
+    // No two rows share a value: only a value given twice yields a row twice.
+    const bool distinct
+            = std::adjacent_find(values.begin(), values.end(),
+                                 [](const ClusterID &a, const ClusterID &b) { return !(a < b); })
+            == values.end();
+    if (!distinct) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+}
+
 void ContactsTreeModel::remainsByValue(const QModelIndex &parent, std::vector<ClusterID> &values,
                                        std::vector<QModelIndex> &indexes, bool matchMembers) const
 {

@@ -91,6 +91,10 @@ public:
     // other member.
     void indexByValue(const QModelIndex &parent, const std::vector<OrvEngine::ClusterID> &values,
                       std::vector<QModelIndex> &indexes, bool matchMembers) const;
+    // Rows whose value equals one of values, each once however many times
+    // its value is given, in no particular order.
+    void rowsWithValues(const std::vector<OrvEngine::ClusterID> &values,
+                        std::vector<ContactsTreeItem *> &rows) const;
     // As above, but each value yields at most one row and values ends
     // holding those that matched none.
     void remainsByValue(const QModelIndex &parent, std::vector<OrvEngine::ClusterID> &values,

@@ -12,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QPixmap>
 
+#include <algorithm>
 #include <memory>
 
 using OrvEngine::ClusterID;
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void indexByValueOfUids();
     void indexByValueOfValues_data();
     void indexByValueOfValues();
+    void rowsWithValues_data();
+    void rowsWithValues();
     void remainsByValue_data();
     void remainsByValue();
     void indexByZoomType();
@@ -427,6 +430,37 @@ void tst_ContactsTreeModel::indexByValueOfValues()
     std::vector<QModelIndex> found;
     m_model->indexByValue(QModelIndex(), std::vector<ClusterID>(values.begin(), values.end()),
                           found, matchMembers);
+    QCOMPARE(found, expected);
+}
+
+void tst_ContactsTreeModel::rowsWithValues_data()
+{
+    QTest::addColumn<QList<ClusterID>>("values");
+    QTest::newRow("values in order")
+            << QList<ClusterID> { ClusterID(5, 0), ClusterID(205, 98), ClusterID(301, 1) };
+    QTest::newRow("values out of order")
+            << QList<ClusterID> { ClusterID(301, 1), ClusterID(205, 98), ClusterID(5, 0) };
+    QTest::newRow("a value given twice")
+            << QList<ClusterID> { ClusterID(205, 98), ClusterID(205, 98), ClusterID(302, 1) };
+    QTest::newRow("an id under another kind of value")
+            << QList<ClusterID> { ClusterID(205, 1), ClusterID(999, 1) };
+}
+
+void tst_ContactsTreeModel::rowsWithValues()
+{
+    // The rows the lookup in tree order finds, each once, in any order.
+    QFETCH(QList<ClusterID>, values);
+    const std::vector<ClusterID> asked(values.begin(), values.end());
+    std::vector<QModelIndex> inOrder;
+    m_model->indexByValue(QModelIndex(), asked, inOrder, false);
+    std::vector<const void *> expected;
+    for (const QModelIndex &index : inOrder)
+        expected.push_back(index.internalPointer());
+    std::vector<ContactsTreeItem *> rows;
+    m_model->rowsWithValues(asked, rows);
+    std::vector<const void *> found(rows.begin(), rows.end());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
     QCOMPARE(found, expected);
 }
 
