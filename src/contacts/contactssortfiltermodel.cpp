@@ -48,6 +48,7 @@ ContactsSortFilterModel::ContactsSortFilterModel(QAbstractItemModel *sourceModel
                                                  QObject *parent)
     : KRecursiveFilterProxyModel(parent)
     , m_filterMode(filterMode)
+    , m_matchCache(std::make_unique<ContactsFilterDetail::MatchTable<FilterMatch>>())
     , m_records(std::make_unique<ContactsFilterDetail::SearchRecordIndex>())
     , m_pass(std::make_unique<ContactsFilterDetail::PassCache>())
 {
@@ -86,7 +87,7 @@ void ContactsSortFilterModel::setSourceModel(QAbstractItemModel *model)
     if (model)
         connectSource(model);
     m_treeModel = qobject_cast<ContactsTreeModel *>(model);
-    m_matchCache.clear();
+    m_matchCache->clear();
     forgetAnswers();
     forgetRowKeys();
     m_pass->leafCounts.clear();
@@ -161,7 +162,7 @@ void ContactsSortFilterModel::forgetTouchedAnswers()
 {
     const ContactsTreeTouches *touches = m_treeModel ? m_treeModel->resetTouches() : nullptr;
     if (!touches) {
-        m_matchCache.clear();
+        m_matchCache->clear();
         forgetAnswers();
         forgetRowKeys();
         m_pass->clusterFacts.clear();
@@ -183,7 +184,7 @@ void ContactsSortFilterModel::forgetTouchedAnswers()
             pass.kindsBelow.forget(row);
         if (keysHeld)
             pass.rowKeys.forget(static_cast<const AbstractTreeItem *>(row));
-        m_matchCache.remove(static_cast<const Item *>(row));
+        m_matchCache->remove(row);
     }
     if (pass.groupCounts.held) {
         // The touched rows' states may have changed with them, no other's.
@@ -232,7 +233,7 @@ void ContactsSortFilterModel::onSourceReset()
     // matches anew.
     m_pass->leafCounts.clear();
     if (!answersOutliveReset()) {
-        m_matchCache.clear();
+        m_matchCache->clear();
         forgetAnswers();
         forgetRowKeys();
         // Whatever changed under a reset that neither repaints nor lists its
@@ -260,7 +261,7 @@ bool ContactsSortFilterModel::answersOutliveReset() const
 void ContactsSortFilterModel::onSourceLayoutChanging()
 {
     forgetRowKeys();
-    m_matchCache.clear();
+    m_matchCache->clear();
     m_pass->leafCounts.clear();
     forgetAnswers();
 }
@@ -269,7 +270,7 @@ void ContactsSortFilterModel::onSourceRowsAboutToBeRemoved(const QModelIndex &pa
                                                            int last)
 {
     forgetAnswers();
-    if (!m_treeModel || m_matchCache.isEmpty())
+    if (!m_treeModel || m_matchCache->isEmpty())
         return;
     // Only the removed rows lose their matches: the base class tests just
     // the rows concerned again, so the others would lose their highlight
@@ -283,7 +284,7 @@ void ContactsSortFilterModel::onSourceRowsAboutToBeRemoved(const QModelIndex &pa
     while (!pending.empty()) {
         const AbstractTreeItem *item = pending.back();
         pending.pop_back();
-        m_matchCache.remove(static_cast<const Item *>(item));
+        m_matchCache->remove(item);
         for (int row = 0; row < item->childCount(); ++row)
             pending.push_back(item->child(row));
     }
@@ -520,8 +521,7 @@ ContactsSortFilterModel::matchOf(const QModelIndex &proxyIndex) const
     const Item *item = itemOf(proxyIndex);
     if (!item)
         return nullptr;
-    const auto it = m_matchCache.constFind(item);
-    return it == m_matchCache.constEnd() ? nullptr : &*it;
+    return m_matchCache->find(item);
 }
 
 int ContactsSortFilterModel::leafCount(const QModelIndex &proxyIndex) const
@@ -806,7 +806,7 @@ void ContactsSortFilterModel::setFilterString(const QString &text)
     // expanded view takes those one at a time, which grows with the square
     // of the rows when a keystroke narrows a large tree.
     beginResetModel();
-    m_matchCache.clear();
+    m_matchCache->clear();
     m_filterString = text;
     // The records must exist before any row is tested again.
     m_searchData->setSearchUserData(text, false);

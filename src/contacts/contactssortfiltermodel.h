@@ -28,6 +28,8 @@ class OrvSearchNormalData;
 class QAbstractItemView;
 
 namespace ContactsFilterDetail {
+template<typename Match>
+class MatchTable;
 class SearchRecordIndex;
 struct PassCache;
 struct RowKey;
@@ -315,7 +317,7 @@ private:
     // Keyed by tree item: entries of removed rows are dropped, and the
     // whole cache goes with a reset or layout change of the tree, so a
     // freed item's address never answers for a new row.
-    mutable QHash<const ContactsTreeItem *, FilterMatch> m_matchCache;
+    std::unique_ptr<ContactsFilterDetail::MatchTable<FilterMatch>> m_matchCache;
     FilterFrom m_filterFrom = FromDefault;
     std::vector<quint64> m_schoolFilter;
     OrvSearchNormalData *m_searchData = nullptr;

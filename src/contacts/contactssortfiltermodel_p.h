@@ -212,6 +212,42 @@ private:
     quint32 m_stamp = 1;
 };
 
+// Where the search text was found, by tree item: a search of a large tree
+// records a few thousand rows and forgets them all at the next keystroke,
+// so they stand in one array, found through an ItemTable, and forgetting
+// them all frees no entry of its own.
+template<typename Match>
+class MatchTable
+{
+public:
+    const Match *find(const void *item) const
+    {
+        const int *at = m_at.find(item);
+        return at ? &m_matches[size_t(*at)] : nullptr;
+    }
+    void insert(const void *item, Match match)
+    {
+        if (const int *at = m_at.find(item)) {
+            m_matches[size_t(*at)] = std::move(match);
+            return;
+        }
+        m_at.insert(item, int(m_matches.size()));
+        m_matches.push_back(std::move(match));
+    }
+    // The entry stays in the array until the next clear.
+    void remove(const void *item) { m_at.forget(item); }
+    void clear()
+    {
+        m_matches.clear();
+        m_at.clear();
+    }
+    bool isEmpty() const { return m_matches.empty(); }
+
+private:
+    std::vector<Match> m_matches;
+    ItemTable<int> m_at;
+};
+
 // A group row's filter answer. When the rows below decided it, the first
 // of them that passes is its witness: the rows before it are known to fail,
 // so one changed row updates the answer without a walk over the group.
@@ -360,6 +396,18 @@ struct PassCache
     };
     GroupCounts groupCounts;
     quint64 countsRevision = 0;
+    // The last walk that set the group check states from the rows below:
+    // another from the same row gives the same states while neither this
+    // proxy's rows nor any row's state changed since it ended.
+    struct StatusWalk
+    {
+        bool done = false;
+        const void *root = nullptr;
+        quint64 answers = 0;
+        quint64 states = 0;
+        quint64 structure = 0;
+    };
+    StatusWalk statusWalk;
     // Grows whenever an answer is forgotten or the rows are mapped anew.
     quint64 answersRevision = 0;
     // The answers are kept through the tree's reset now announced, which

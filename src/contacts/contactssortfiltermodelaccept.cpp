@@ -274,7 +274,7 @@ quint8 ContactsSortFilterModel::clusterFacts(const ContactsTreeItem *item) const
 bool ContactsSortFilterModel::record(const ContactsTreeItem *item, int field, int position,
                                      const QString &text, const QString &positionString) const
 {
-    m_matchCache.insert(item, FilterMatch { field, position, text, positionString });
+    m_matchCache->insert(item, FilterMatch { field, position, text, positionString });
     return true;
 }
 

@@ -227,6 +227,18 @@ bool ContactsSortFilterModel::enumSetDisableItems(const QModelIndex &index, cons
 
 void ContactsSortFilterModel::updateAllItemsStatus(const QModelIndex &index)
 {
+    // The picker asks after every keystroke, and the whole tree's walk on
+    // clearing the search costs more than the rest of the keystroke: a
+    // walk from the same row over the same rows and states sets nothing.
+    ContactsFilterDetail::PassCache::StatusWalk &last = m_pass->statusWalk;
+    const ContactsFilterDetail::PassCache::StatusWalk now {
+        true, index.isValid() ? mapToSource(index).internalPointer() : nullptr,
+        m_pass->answersRevision, Item::stateRevision(),
+        m_treeModel ? m_treeModel->structureRevision() : 0
+    };
+    if (last.done && last.root == now.root && last.answers == now.answers
+        && last.states == now.states && last.structure == now.structure)
+        return;
     if (walksFollowTree()) {
         const QModelIndex source = mapToSource(index);
         if (index.isValid() && !source.isValid())
@@ -235,12 +247,16 @@ void ContactsSortFilterModel::updateAllItemsStatus(const QModelIndex &index)
             bool enabled = false;
             updateTreeItemsStatus(child, enabled);
         });
-        return;
+    } else {
+        for (int row = 0, rows = proxyRows(index); row < rows; ++row) {
+            bool enabled = false;
+            updateZoomItemsStatus(this->index(row, 0, index), enabled);
+        }
     }
-    for (int row = 0, rows = proxyRows(index); row < rows; ++row) {
-        bool enabled = false;
-        updateZoomItemsStatus(this->index(row, 0, index), enabled);
-    }
+    // Taken after the walk: mapping rows for it may have moved the
+    // revisions, and the states it set are its own.
+    last = { true, now.root, m_pass->answersRevision, Item::stateRevision(),
+             m_treeModel ? m_treeModel->structureRevision() : 0 };
 }
 
 namespace {
@@ -268,16 +284,14 @@ struct GroupStatus
     {
         // Disabled members count as done: a group whose enabled members are
         // all checked, or whose members are all disabled, shows checked.
-        if (all) {
-            group->setCheckState(Qt::Checked);
-            return true;
-        }
-        if (enabledDone) {
-            group->setCheckState(Qt::PartiallyChecked);
-            return true;
-        }
-        group->setCheckState(Qt::Unchecked);
-        return false;
+        const Qt::CheckState state = all ? Qt::Checked
+                : enabledDone            ? Qt::PartiallyChecked
+                                         : Qt::Unchecked;
+        // A state set again as it was is no change: the counts and walks
+        // kept over the rows' states stand.
+        if (group->checkState() != state)
+            group->setCheckState(state);
+        return state != Qt::Unchecked;
     }
 };
 

@@ -189,6 +189,8 @@ private Q_SLOTS:
     void setCheckedItems();
     void groupStates_data();
     void groupStates();
+    void groupStatesWalkedAgain_data();
+    void groupStatesWalkedAgain();
     void enableWalks();
     void permissions();
     void countsAndLists();
@@ -1663,6 +1665,61 @@ void tst_ContactsSortFilterModel::groupStates()
     QCOMPARE(dumpStates(m_model), states);
     proxy->resetParentEnableState(QModelIndex());
     QCOMPARE(dumpStates(m_model), enabled);
+}
+
+void tst_ContactsSortFilterModel::groupStatesWalkedAgain_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("states");
+    const QString first
+            = QStringLiteral("[school:S%[dept:A%[staff:P1* staff:P2] dept:B[staff:P3]]]");
+    QTest::newRow("nothing changed: nothing set") << 0 << first;
+    QTest::newRow("a row checked in place since")
+            << 1 << "[school:S%[dept:A*[staff:P1* staff:P2*] dept:B[staff:P3]]]";
+    QTest::newRow("a row disabled in place since")
+            << 2 << "[school:S%[dept:A*[staff:P1* staff:P2~] dept:B[staff:P3]]]";
+    // A search popup's walk sets the groups from the rows it shows.
+    QTest::newRow("another proxy's walk set the groups from fewer rows") << 3 << first;
+}
+
+void tst_ContactsSortFilterModel::groupStatesWalkedAgain()
+{
+    QFETCH(int, change);
+    QFETCH(QString, states);
+    ContactsTreeText::fill(
+            m_model, QStringLiteral("[school:S[dept:A[staff:P1* staff:P2] dept:B[staff:P3]]]"));
+    Proxy *proxy = makeProxy(StaffOnly);
+    proxy->updateAllItemsStatus(QModelIndex());
+    QCOMPARE(dumpStates(m_model),
+             QStringLiteral("[school:S%[dept:A%[staff:P1* staff:P2] dept:B[staff:P3]]]"));
+    // As the check operations do: the rows change, nothing is announced.
+    auto *p2 = static_cast<Item *>(
+            find(m_model, QStringLiteral("school:S/dept:A/staff:P2")).internalPointer());
+    if (change == 1)
+        p2->setCheckState(Qt::Checked);
+    if (change == 2)
+        p2->setIsEnable(false);
+    if (change == 3) {
+        const quint64 uid = find(m_model, QStringLiteral("school:S/dept:A/staff:P1"))
+                                    .data(ContactsTreeModel::ClusterIdRole)
+                                    .value<ClusterID>()
+                                    .id;
+        SearchDataBaseProcess::ScriptedResults scripted;
+        scripted.employees.append(SearchTreeText::record(
+                QStringLiteral("staff#%1:P1{uid=%1 user=P1 staff@0,1;}").arg(uid)));
+        SearchDataBaseProcess::getInstance()->setScriptedResults(QStringLiteral("x"), scripted);
+        Proxy *search = makeProxy(StaffOnly | Proxy::SearchSchoolEmployees, Proxy::EmployeeName);
+        search->setFilterString(QStringLiteral("x"));
+        search->updateAllItemsStatus(QModelIndex());
+        QCOMPARE(dumpStates(m_model),
+                 QStringLiteral("[school:S%[dept:A*[staff:P1* staff:P2] dept:B[staff:P3]]]"));
+    }
+    const quint64 before = Item::stateRevision();
+    proxy->updateAllItemsStatus(QModelIndex());
+    QCOMPARE(dumpStates(m_model), states);
+    // A walk that finds every group as it left it sets none of them again.
+    if (change == 0)
+        QCOMPARE(Item::stateRevision(), before);
 }
 
 void tst_ContactsSortFilterModel::enableWalks()
