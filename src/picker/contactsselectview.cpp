@@ -20,10 +20,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +50,32 @@ void setUpTree(ContactsTreeView *tree, AbstractItemViewTooltiper *tooltiper)
     tree->viewport()->setAttribute(Qt::WA_Hover);
     tree->viewport()->installEventFilter(tooltiper);
 }
+
+// The search popup over the contacts tree. Its style sheet's white ground
+// covers all of it, which it says: the window's paint then leaves out the
+// tree rows it hides instead of painting them only to paint over them.
+class SearchPopup : public QWidget
+{
+public:
+    explicit SearchPopup(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_StyledBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        // The ground Qt paints for a styled widget that does not paint all
+        // of itself.
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    }
+};
 
 } // namespace
 
@@ -272,9 +302,8 @@ QWidget *ContactsSelectView::buildBottomBar()
 
 void ContactsSelectView::buildSearchPopup()
 {
-    m_searchPopup = new QWidget(this);
+    m_searchPopup = new SearchPopup(this);
     m_searchPopup->setObjectName(QStringLiteral("searchPopupWidget"));
-    m_searchPopup->setAttribute(Qt::WA_StyledBackground);
     m_searchPopup->hide();
     auto *outer = new QHBoxLayout(m_searchPopup);
     outer->setSpacing(0);

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void countLabel();
     void searchBox();
     void popupCoversTheTree();
+    void popupGroundHidesTheTree();
     void blankPage();
     void selectAllRow();
     void recountClearsSelectAll();
@@ -146,6 +147,45 @@ void tst_ContactsSelectView::popupCoversTheTree()
     QTRY_VERIFY(covered());
     picker.type(QString());
     QVERIFY(!popup->isVisible());
+}
+
+namespace {
+
+// Counts the paint events an object receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void tst_ContactsSelectView::popupGroundHidesTheTree()
+{
+    Picker picker(ShareToChatModel, ClusterID(), {});
+    auto *popup = picker.view()->findChild<QWidget *>(QStringLiteral("searchPopupWidget"));
+    PaintCounter treePaints;
+    picker.view()->getCommonTreeView()->viewport()->installEventFilter(&treePaints);
+    picker.type(QStringLiteral("Ann"));
+    QVERIFY(popup->isVisible());
+    // The tree's rows under the popup are not painted at all...
+    treePaints.paints = 0;
+    const QImage shown = picker.view()->grab().toImage();
+    QCOMPARE(treePaints.paints, 0);
+    // ...and the window looks as it does when they are painted first and
+    // the popup over them.
+    popup->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    const QImage painted = picker.view()->grab().toImage();
+    QVERIFY(treePaints.paints > 0);
+    QCOMPARE(shown, painted);
 }
 
 void tst_ContactsSelectView::blankPage()
