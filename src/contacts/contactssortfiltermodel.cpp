@@ -583,7 +583,9 @@ Qt::ItemFlags ContactsSortFilterModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return KRecursiveFilterProxyModel::flags(index);
-    if (m_filterFrom != FromAllSelectable && proxyRows(index) > 0)
+    // Views ask every row they lay out, twice: whether any row is shown
+    // below it is all that is asked here, without counting them.
+    if (m_filterFrom != FromAllSelectable && hasChildren(index))
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
