@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -143,6 +144,13 @@ private Q_SLOTS:
         OrvTrack::instance()->clearRecentEvents();
         ChatEngine::instance()->clearSentMessages();
         OrvTest::resetSettings();
+    }
+
+    void cleanup()
+    {
+        // A closed window's records can still be on their way; had the
+        // next case's server log taken them, it would count them as its own.
+        QTRY_VERIFY(OrvHttpManager::networkManager()->findChildren<QNetworkReply *>().isEmpty());
     }
 
     // Save as --------------------------------------------------------------
