@@ -355,6 +355,9 @@ void tst_ScreenshotCapture::lateGrabDoesNotReachTheNextOverlay()
     const QPoint probe(500, 400);
     auto shownAt
             = [&] { return second->grab().toImage().pixel((QPointF(probe) * m_ratio).toPoint()); };
+    // Its own grab may still be on its way; until it is painted the
+    // selection shows through to nothing.
+    QTRY_COMPARE(qAlpha(shownAt()), 255);
     const QRgb before = shownAt();
 
     QPixmap red(firstGrab.picture.size());
