@@ -120,6 +120,15 @@ quint64 prefixOf(const quint8 *key, int length)
     return prefix;
 }
 
+// compareItem's order under names, for the standard algorithms.
+auto itemOrder(const Collation &names)
+{
+    return [&names](const AbstractTreeItem *a, const AbstractTreeItem *b) {
+        return lessItems(static_cast<const ContactsTreeItem *>(a),
+                         static_cast<const ContactsTreeItem *>(b), names);
+    };
+}
+
 // A stable sort for short lists that compares as little as it can: each
 // row goes after the rows before it that it does not sort before, found by
 // halving. Names cost far more to compare than rows to move.
@@ -146,10 +155,7 @@ void sortChildren(QList<AbstractTreeItem *> &children)
     if (count < 2)
         return;
     const Collation &names = Collation::current();
-    const auto less = [&names](const AbstractTreeItem *a, const AbstractTreeItem *b) {
-        return lessItems(static_cast<const ContactsTreeItem *>(a),
-                         static_cast<const ContactsTreeItem *>(b), names);
-    };
+    const auto less = itemOrder(names);
     // Most lists are sorted already (the model sorts the whole tree after
     // every rebuild). With no adjacent pair out of order, a stable sort
     // would leave the list as it is.
@@ -235,11 +241,7 @@ void sortChanged(QList<AbstractTreeItem *> &children, bool (*takeChanged)(Abstra
         return;
     }
 
-    const Collation &names = Collation::current();
-    const auto less = [&names](const AbstractTreeItem *a, const AbstractTreeItem *b) {
-        return lessItems(static_cast<const ContactsTreeItem *>(a),
-                         static_cast<const ContactsTreeItem *>(b), names);
-    };
+    const auto less = itemOrder(Collation::current());
     std::stable_sort(moved.begin(), moved.end(),
                      [&less](const Row &a, const Row &b) { return less(a.item, b.item); });
     QList<AbstractTreeItem *> sorted;
