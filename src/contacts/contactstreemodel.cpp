@@ -475,12 +475,10 @@ void ContactsTreeModel::rowsWithValues(const std::vector<ClusterID> &values,
                 rows.push_back(row);
         });
     }
-    // No two rows share a value: only a value given twice yields a row twice.
-    const bool distinct
-            = std::adjacent_find(values.begin(), values.end(),
-                                 [](const ClusterID &a, const ClusterID &b) { return !(a < b); })
-            == values.end();
-    if (!distinct) {
+    // No two rows share a value: only a value given twice yields a row
+    // twice. Values come out of hash sets, in no order, so telling
+    // whether any was given twice costs as much as dropping the copies.
+    if (values.size() > 1) {
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
