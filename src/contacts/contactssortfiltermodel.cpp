@@ -447,10 +447,15 @@ void ContactsSortFilterModel::onOwnReset()
     }
 }
 
+quint64 ContactsSortFilterModel::treeRevision() const
+{
+    return m_treeModel ? m_treeModel->structureRevision() : 0;
+}
+
 void ContactsSortFilterModel::forgetAnswers() const
 {
     m_pass->forgetAnswers();
-    m_pass->revision = m_treeModel ? m_treeModel->structureRevision() : 0;
+    m_pass->revision = treeRevision();
 }
 
 ContactsTreeItem *ContactsSortFilterModel::itemOf(const QModelIndex &proxyIndex) const
@@ -695,7 +700,7 @@ bool ContactsSortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex 
 quint32 ContactsSortFilterModel::kindsBelow(const ContactsTreeItem *group) const
 {
     ContactsFilterDetail::PassCache &pass = *m_pass;
-    const quint64 revision = m_treeModel ? m_treeModel->structureRevision() : 0;
+    const quint64 revision = treeRevision();
     if (pass.kindsRevision != revision) {
         pass.kindsBelow.clear();
         pass.kindsRevision = revision;

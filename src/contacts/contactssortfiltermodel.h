@@ -33,6 +33,7 @@ class MatchTable;
 class SearchRecordIndex;
 struct PassCache;
 struct RowKey;
+struct WalkStamp;
 } // namespace ContactsFilterDetail
 
 // The per-view filter over the shared contacts tree. Each picker, search
@@ -227,6 +228,11 @@ private:
     int countBelow(const QModelIndex &source, int kind,
                    const std::function<bool(const ContactsTreeItem *)> &counts) const;
     bool groupCountsHold() const;
+    // What a walk from the tree row root (null: the top) reads, as things
+    // stand.
+    ContactsFilterDetail::WalkStamp walkStamp(const void *root) const;
+    // The tree's structure revision; 0 over another model.
+    quint64 treeRevision() const;
     // The tree rows that this proxy shows under source, in order.
     void forEachShownChild(const QModelIndex &source,
                            const std::function<void(const QModelIndex &)> &visit) const;

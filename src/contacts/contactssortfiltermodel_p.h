@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -329,6 +330,23 @@ private:
     const std::vector<RowKey> *m_lastKeys = nullptr;
 };
 
+// What a walk over this proxy's rows from one row read: another walk
+// from there gives the same while neither this proxy's rows (answers),
+// any row's state nor the tree's rows changed.
+struct WalkStamp
+{
+    const void *root = nullptr;
+    quint64 answers = 0;
+    quint64 states = 0;
+    quint64 structure = 0;
+
+    bool operator==(const WalkStamp &other) const
+    {
+        return root == other.root && answers == other.answers && states == other.states
+                && structure == other.structure;
+    }
+};
+
 // What one proxy remembers between the tree's changes. A row's answer
 // depends on the row, its subtree and the proxy's settings, so answers
 // stay good until one of those changes: the whole table goes with a
@@ -368,15 +386,12 @@ struct PassCache
     bool recentChatsKnown = false;
     int latestChats = -1;
 
-    // Counts over this proxy's rows, kept while neither its rows (answers)
-    // nor any row's state changed.
+    // Counts over this proxy's rows, kept while their walk would read the
+    // same.
     struct Count
     {
-        const void *root = nullptr;
         int kind = -1;
-        quint64 answers = 0;
-        quint64 states = 0;
-        quint64 structure = 0;
+        WalkStamp stamp;
         int value = 0;
     };
     Count counts[4];
@@ -396,18 +411,9 @@ struct PassCache
     };
     GroupCounts groupCounts;
     quint64 countsRevision = 0;
-    // The last walk that set the group check states from the rows below:
-    // another from the same row gives the same states while neither this
-    // proxy's rows nor any row's state changed since it ended.
-    struct StatusWalk
-    {
-        bool done = false;
-        const void *root = nullptr;
-        quint64 answers = 0;
-        quint64 states = 0;
-        quint64 structure = 0;
-    };
-    StatusWalk statusWalk;
+    // The last walk that set the group check states from the rows below,
+    // as it ended: another that would read the same sets nothing.
+    std::optional<WalkStamp> statusWalk;
     // Grows whenever an answer is forgotten or the rows are mapped anew.
     quint64 answersRevision = 0;
     // The answers are kept through the tree's reset now announced, which
@@ -430,6 +436,8 @@ enum ClusterFact : quint8 {
     ClusterKnown = 0x1,
     ClusterValidForMe = 0x2,
     ClusterFriendly = 0x4,
+    // What a friend or a recent chat needs to pass without a search.
+    ClusterValidFriendly = ClusterValidForMe | ClusterFriendly,
 };
 
 // Grows with every signal of the contacts engine, each of which may come

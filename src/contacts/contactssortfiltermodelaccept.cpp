@@ -248,7 +248,7 @@ void ContactsSortFilterModel::forgetRowKeys() const
 quint8 ContactsSortFilterModel::clusterFacts(const ContactsTreeItem *item) const
 {
     ContactsFilterDetail::PassCache &pass = *m_pass;
-    const quint64 structure = m_treeModel ? m_treeModel->structureRevision() : 0;
+    const quint64 structure = treeRevision();
     const quint64 engine = ContactsFilterDetail::engineRevision();
     if (pass.factsRevision != structure || pass.factsEngineRevision != engine) {
         // A freed row's address may have been taken by a new row.
@@ -381,8 +381,7 @@ bool ContactsSortFilterModel::acceptFriend(const ContactsTreeItem *item) const
             return false;
     }
     if (!(m_filterMode & SearchFriends)) {
-        constexpr quint8 passing
-                = ContactsFilterDetail::ClusterValidForMe | ContactsFilterDetail::ClusterFriendly;
+        constexpr quint8 passing = ContactsFilterDetail::ClusterValidFriendly;
         return (clusterFacts(item) & passing) == passing;
     }
     auto *contacts = OrvEngine::ContactsEngine::instance();
@@ -553,8 +552,7 @@ bool ContactsSortFilterModel::acceptRecentChat(const ContactsTreeItem *item, int
                 && record(item, GroupName, at, cluster->name());
     }
 
-    constexpr quint8 passing
-            = ContactsFilterDetail::ClusterValidForMe | ContactsFilterDetail::ClusterFriendly;
+    constexpr quint8 passing = ContactsFilterDetail::ClusterValidFriendly;
     if ((clusterFacts(item) & passing) != passing)
         return false;
     if (item->value().type == OrvEngine::ClusterTypeClass && !(m_filterMode & ShowGroups))

@@ -230,14 +230,9 @@ void ContactsSortFilterModel::updateAllItemsStatus(const QModelIndex &index)
     // The picker asks after every keystroke, and the whole tree's walk on
     // clearing the search costs more than the rest of the keystroke: a
     // walk from the same row over the same rows and states sets nothing.
-    ContactsFilterDetail::PassCache::StatusWalk &last = m_pass->statusWalk;
-    const ContactsFilterDetail::PassCache::StatusWalk now {
-        true, index.isValid() ? mapToSource(index).internalPointer() : nullptr,
-        m_pass->answersRevision, Item::stateRevision(),
-        m_treeModel ? m_treeModel->structureRevision() : 0
-    };
-    if (last.done && last.root == now.root && last.answers == now.answers
-        && last.states == now.states && last.structure == now.structure)
+    const void *root = index.isValid() ? mapToSource(index).internalPointer() : nullptr;
+    std::optional<ContactsFilterDetail::WalkStamp> &last = m_pass->statusWalk;
+    if (last && *last == walkStamp(root))
         return;
     if (walksFollowTree()) {
         const QModelIndex source = mapToSource(index);
@@ -255,8 +250,7 @@ void ContactsSortFilterModel::updateAllItemsStatus(const QModelIndex &index)
     }
     // Taken after the walk: mapping rows for it may have moved the
     // revisions, and the states it set are its own.
-    last = { true, now.root, m_pass->answersRevision, Item::stateRevision(),
-             m_treeModel ? m_treeModel->structureRevision() : 0 };
+    last = walkStamp(root);
 }
 
 namespace {
@@ -540,13 +534,9 @@ int ContactsSortFilterModel::keptCount(
     // row's state changed, the count stands.
     ContactsFilterDetail::PassCache &pass = *m_pass;
     const void *root = index.isValid() ? mapToSource(index).internalPointer() : nullptr;
-    const quint64 structure = m_treeModel ? m_treeModel->structureRevision() : 0;
-    const auto same = [&](const ContactsFilterDetail::PassCache::Count &count) {
-        return count.kind == kind && count.root == root && count.answers == pass.answersRevision
-                && count.states == Item::stateRevision() && count.structure == structure;
-    };
+    const ContactsFilterDetail::WalkStamp before = walkStamp(root);
     for (const ContactsFilterDetail::PassCache::Count &count : pass.counts) {
-        if (same(count))
+        if (count.kind == kind && count.stamp == before)
             return count.value;
     }
     int value = 0;
@@ -559,7 +549,7 @@ int ContactsSortFilterModel::keptCount(
                 byGroup.clear();
             groups.answers = pass.countsRevision;
             groups.states = Item::stateRevision();
-            groups.structure = structure;
+            groups.structure = before.structure;
         }
         value = countBelow(source, kind, counts);
         // As below: a walk may have marked latest chats, which no count
@@ -574,7 +564,7 @@ int ContactsSortFilterModel::keptCount(
     // The states read here may have been set by the walk (a row mapped for
     // the first time marks its latest chat): taken after it.
     auto &slot = pass.counts[size_t(kind) % std::size(pass.counts)];
-    slot = { root, kind, pass.answersRevision, Item::stateRevision(), structure, value };
+    slot = { kind, walkStamp(root), value };
     return value;
 }
 
@@ -582,7 +572,12 @@ bool ContactsSortFilterModel::groupCountsHold() const
 {
     const auto &groups = m_pass->groupCounts;
     return groups.answers == m_pass->countsRevision && groups.states == Item::stateRevision()
-            && groups.structure == (m_treeModel ? m_treeModel->structureRevision() : 0);
+            && groups.structure == treeRevision();
+}
+
+ContactsFilterDetail::WalkStamp ContactsSortFilterModel::walkStamp(const void *root) const
+{
+    return { root, m_pass->answersRevision, Item::stateRevision(), treeRevision() };
 }
 
 int ContactsSortFilterModel::countBelow(
