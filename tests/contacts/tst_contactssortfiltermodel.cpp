@@ -201,12 +201,22 @@ private Q_SLOTS:
 
 private:
     Proxy *makeProxy(int mode, int fields = DefaultFields);
+    // A picker's three proxies: its tree with five latest chats, the
+    // chosen list and a search for "a", each under an expanded view.
+    struct PickerProxies
+    {
+        Proxy *tree;
+        Proxy *selected;
+        Proxy *search;
+    };
+    PickerProxies makePickerProxies();
     static QModelIndex find(const QAbstractItemModel *model, const QString &path);
     static const Item *itemOf(const QModelIndex &proxyIndex);
 
     ContactsTreeModel *m_model = nullptr;
     std::vector<std::unique_ptr<Proxy>> m_proxies;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
+    std::vector<std::unique_ptr<QTreeView>> m_views;
 };
 
 void tst_ContactsSortFilterModel::init()
@@ -221,6 +231,7 @@ void tst_ContactsSortFilterModel::init()
 
 void tst_ContactsSortFilterModel::cleanup()
 {
+    m_views.clear();
     m_testers.clear();
     m_proxies.clear();
     SearchFixture::reset();
@@ -235,6 +246,22 @@ Proxy *tst_ContactsSortFilterModel::makeProxy(int mode, int fields)
     m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
             proxy, QAbstractItemModelTester::FailureReportingMode::QtTest));
     return proxy;
+}
+
+tst_ContactsSortFilterModel::PickerProxies tst_ContactsSortFilterModel::makePickerProxies()
+{
+    Proxy *tree = makeProxy(PickerTree);
+    tree->filterLatestChats(5);
+    tree->refreshUi();
+    Proxy *selected = makeProxy(Proxy::CheckedOnly);
+    Proxy *search = makeProxy(PickerSearch, PickerSearchFields);
+    search->setFilterString(QStringLiteral("a"));
+    for (Proxy *proxy : { tree, selected, search }) {
+        m_views.push_back(std::make_unique<QTreeView>());
+        m_views.back()->setModel(proxy);
+        m_views.back()->expandAll();
+    }
+    return { tree, selected, search };
 }
 
 QModelIndex tst_ContactsSortFilterModel::find(const QAbstractItemModel *model, const QString &path)
@@ -856,18 +883,7 @@ void tst_ContactsSortFilterModel::liveChanges()
 {
     QFETCH(QString, change);
     // The three proxies of a picker, with views on them as a picker has.
-    Proxy *tree = makeProxy(PickerTree);
-    tree->filterLatestChats(5);
-    tree->refreshUi();
-    Proxy *selected = makeProxy(Proxy::CheckedOnly);
-    Proxy *search = makeProxy(PickerSearch, PickerSearchFields);
-    search->setFilterString(QStringLiteral("a"));
-    std::vector<std::unique_ptr<QTreeView>> views;
-    for (Proxy *proxy : { tree, selected, search }) {
-        views.push_back(std::make_unique<QTreeView>());
-        views.back()->setModel(proxy);
-        views.back()->expandAll();
-    }
+    const auto [tree, selected, search] = makePickerProxies();
     int limit = -1;
     tree->check(find(tree, QStringLiteral("school:North/dept:Maths/staff:Dan")), limit);
 
@@ -985,18 +1001,7 @@ void tst_ContactsSortFilterModel::answersKeptThroughEngineChanges()
     QFETCH(QString, clusters);
     // A picker's three proxies with views, answers worked out for every
     // row, and one of each kind of row checked.
-    Proxy *tree = makeProxy(PickerTree);
-    tree->filterLatestChats(5);
-    tree->refreshUi();
-    Proxy *selected = makeProxy(Proxy::CheckedOnly);
-    Proxy *search = makeProxy(PickerSearch, PickerSearchFields);
-    search->setFilterString(QStringLiteral("a"));
-    std::vector<std::unique_ptr<QTreeView>> views;
-    for (Proxy *proxy : { tree, selected, search }) {
-        views.push_back(std::make_unique<QTreeView>());
-        views.back()->setModel(proxy);
-        views.back()->expandAll();
-    }
+    const auto [tree, selected, search] = makePickerProxies();
     int limit = -1;
     tree->check(find(tree, QStringLiteral("school:North/dept:Maths/staff:Dan")), limit);
     tree->check(find(tree, QStringLiteral("friends/friend:Dee")), limit);
