@@ -178,8 +178,7 @@ void ContactsSortFilterModel::forgetTouchedAnswers()
         pass.leaves.forget(row);
         pass.groups.forget(row);
         pass.clusterFacts.forget(row);
-        for (auto &byGroup : pass.groupCounts.byGroup)
-            byGroup.remove(row);
+        pass.groupCounts.forget(row);
         if (kindsHeld)
             pass.kindsBelow.forget(row);
         if (keysHeld)
@@ -210,8 +209,7 @@ void ContactsSortFilterModel::forgetRecentChats()
         const auto *item = static_cast<const Item *>(index.internalPointer());
         if (item && item->type() == Item::RecentChatsZoom) {
             m_pass->groups.forget(item);
-            for (auto &byGroup : m_pass->groupCounts.byGroup)
-                byGroup.remove(item);
+            m_pass->groupCounts.forget(item);
         }
     }
     m_pass->recentChats = nullptr;

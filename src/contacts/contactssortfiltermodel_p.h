@@ -408,6 +408,17 @@ struct PassCache
         quint64 structure = 0;
         // Through the reset now announced.
         bool held = false;
+
+        void forget(const void *group)
+        {
+            for (auto &counts : byGroup)
+                counts.remove(group);
+        }
+        void clear()
+        {
+            for (auto &counts : byGroup)
+                counts.clear();
+        }
     };
     GroupCounts groupCounts;
     quint64 countsRevision = 0;

@@ -545,8 +545,7 @@ int ContactsSortFilterModel::keptCount(
         && (!index.isValid() || source.isValid())) {
         auto &groups = pass.groupCounts;
         if (!groupCountsHold()) {
-            for (auto &byGroup : groups.byGroup)
-                byGroup.clear();
+            groups.clear();
             groups.answers = pass.countsRevision;
             groups.states = Item::stateRevision();
             groups.structure = before.structure;
