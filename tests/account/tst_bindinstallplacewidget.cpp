@@ -230,7 +230,7 @@ void tst_BindInstallPlaceWidget::cleanup()
     m_boxes = nullptr;
     // A request still out belongs to this test: its reply must not count
     // as one of the next test's.
-    QTRY_VERIFY(OrvHttpManager::networkManager()->findChildren<QNetworkReply *>().isEmpty());
+    QTRY_VERIFY(OrvTest::httpRequestsDone());
 }
 
 void tst_BindInstallPlaceWidget::waitForReplies(int count)

@@ -167,7 +167,7 @@ void tst_TeenModeWidget::cleanup()
     m_boxes = nullptr;
     // A request still out belongs to this test: its reply must not count
     // as one of the next test's.
-    QTRY_VERIFY(OrvHttpManager::networkManager()->findChildren<QNetworkReply *>().isEmpty());
+    QTRY_VERIFY(OrvTest::httpRequestsDone());
 }
 
 TeenModeWidget *tst_TeenModeWidget::open(TeenModeWidget::TeenModeState state)

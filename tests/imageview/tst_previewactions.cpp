@@ -27,7 +27,6 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -150,7 +149,7 @@ private Q_SLOTS:
     {
         // A closed window's records can still be on their way; had the
         // next case's server log taken them, it would count them as its own.
-        QTRY_VERIFY(OrvHttpManager::networkManager()->findChildren<QNetworkReply *>().isEmpty());
+        QTRY_VERIFY(OrvTest::httpRequestsDone());
     }
 
     // Save as --------------------------------------------------------------

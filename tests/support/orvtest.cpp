@@ -33,6 +33,12 @@ void abortHttpRequests()
         reply->abort();
 }
 
+bool httpRequestsDone()
+{
+    // A reply deletes itself once its handler ran.
+    return OrvHttpManager::networkManager()->findChildren<QNetworkReply *>().isEmpty();
+}
+
 void prepareEnvironment()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -21,6 +21,10 @@ void resetSettings();
 // that those of a test that ended never reach the loopback server during
 // the next, where they would count as its own.
 void abortHttpRequests();
+// Whether every request the client's HTTP helpers started has finished and
+// its reply was handled: a case waits on it (QTRY_VERIFY) for answers the
+// code under test acts on, or before the next case clears the server's log.
+bool httpRequestsDone();
 // Folder of the test's own data files (tests/<subsystem>/data).
 QString dataPath(const QString &fileName = QString());
 // A sample clip made by the build ("red.mp4" ...; tests registered with MEDIA).
