@@ -659,7 +659,7 @@ void tst_ShareCloud::homeworkCloudFile()
     if (toast)
         QTRY_COMPARE(toasts(), QStringList { QStringLiteral("Shared") });
     else
-        QTRY_COMPARE(m_server.inFlight(), 0);
+        QTRY_VERIFY(m_server.inFlight() == 0 && OrvTest::httpRequestsDone());
     QCoreApplication::processEvents();
     QCOMPARE(summaries(), sent.isEmpty() ? QStringList() : QStringList { sent });
     if (!fileName.isEmpty())

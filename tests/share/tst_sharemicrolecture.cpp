@@ -291,7 +291,7 @@ void tst_ShareMicrolecture::workerInvitation()
                            { "collectionId", "77" },
                            { "inviteUids", "201,206,203" } }));
     if (sentTo.isEmpty()) {
-        QTRY_COMPARE(m_server.inFlight(), 0);
+        QTRY_VERIFY(m_server.inFlight() == 0 && OrvTest::httpRequestsDone());
         QCoreApplication::processEvents();
     } else {
         QTRY_COMPARE(ChatEngine::instance()->sentMessages().size(), sentTo.size());
