@@ -286,7 +286,7 @@ void ExamUploadObject::noteFinishedUpload(int examId, int questionId, const Imag
                                           quint64 serial)
 {
     std::unique_lock<std::shared_mutex> locker(m_rwLock);
-    m_finishedSerials.insert(resultKey(examId, questionId, info.key, info.index), serial);
+    m_finishedSerials[resultKey(examId, questionId, info.key, info.index)].append(serial);
 }
 
 void ExamUploadObject::onSingleUploadFinish(int examId, int questionId, bool isSuccess,
@@ -301,8 +301,9 @@ void ExamUploadObject::onSingleUploadFinish(int examId, int questionId, bool isS
     quint64 serial = m_queueSerial + 1;
     auto noted = m_finishedSerials.find(result);
     if (noted != m_finishedSerials.end()) {
-        serial = noted.value();
-        m_finishedSerials.erase(noted);
+        serial = noted.value().takeFirst();
+        if (noted.value().isEmpty())
+            m_finishedSerials.erase(noted);
     }
     if (examId != m_commitInfo.examId) {
         qCInfo(lcExam) << "upload result of another exam dropped" << examId << info.index;

@@ -3,10 +3,11 @@
 #include "exam/examcommitinfo.h"
 #include "orvcommon_export.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
-#include <QMultiHash>
 #include <QObject>
 #include <QString>
 
@@ -119,8 +120,9 @@ private:
     quint64 m_queueSerial = 0;
     quint64 m_deletedAllSerial = 0;
     QHash<QString, quint64> m_deletedSerials;
-    // Serials of ended uploads whose results are on their way.
-    QMultiHash<QString, quint64> m_finishedSerials;
+    // Serials of ended uploads whose results are on their way, per image,
+    // oldest first: the order the results arrive in.
+    QHash<QString, QList<quint64>> m_finishedSerials;
     std::shared_ptr<ExamUploadObjectLife> m_life;
 
     static std::atomic<ExamUploadObject *> m_pInstance;

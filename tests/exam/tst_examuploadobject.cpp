@@ -135,6 +135,8 @@ private Q_SLOTS:
     void lateResultOfADeletedImage_data();
     void lateResultOfADeletedImage();
     void imageQueuedAgainAfterDeletionJoins();
+    void resultsOfAKeyWaitingBehindADeletion_data();
+    void resultsOfAKeyWaitingBehindADeletion();
     void lateResultOfAnotherExam();
     void reloadCommand_data();
     void reloadCommand();
@@ -427,6 +429,45 @@ void tst_ExamUploadObject::imageQueuedAgainAfterDeletionJoins()
     m_registry->sync();
     QCOMPARE(commitText((*m_registry)->getCommitExamEditImgsInfo()),
              QStringLiteral("5 q3[a:2:srv:a.png]"));
+}
+
+void tst_ExamUploadObject::resultsOfAKeyWaitingBehindADeletion_data()
+{
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("by key") << R"({"examId": 5, "questionId": 1, "imageKey": "k"})";
+    QTest::newRow("all") << R"({"examId": 5, "deleteAll": true})";
+}
+
+// The page drops a picture and the client puts a new one under the same
+// key while the registry's thread is busy: both results wait there, the
+// dropped picture's first, and only the new picture reaches the page.
+void tst_ExamUploadObject::resultsOfAKeyWaitingBehindADeletion()
+{
+    QFETCH(QString, command);
+
+    QSignalSpy committed(m_registry.get(), &Registry::committed);
+    QSignalSpy finished(m_registry.get(), &Registry::singleFinished);
+    (*m_registry)->setSendToWeb(true);
+    (*m_registry)->changeExamImageItem(5, 1, image(m_server->makeImage("first.png"), 1, 0, "k"));
+    {
+        ThreadBlocker busy(m_registry->get());
+        (*m_registry)->startUpload();
+        QVERIFY(finished.wait());
+        (*m_registry)->examDeleteEditImageItem(command, QString());
+        (*m_registry)
+                ->changeExamImageItem(5, 1, image(m_server->makeImage("second.png"), 1, 0, "k"));
+        (*m_registry)->startUpload();
+        QTRY_COMPARE(finished.size(), 2);
+    }
+    QVERIFY(idle({ 5 }));
+    QCOMPARE(m_server->uploads(ExamUploadServer::nasPath()),
+             (QStringList { "first.png", "second.png" }));
+    QTRY_COMPARE(committed.size(), 1);
+    QCOMPARE(commitText(committed.at(0).at(0).toJsonObject()),
+             QStringLiteral("5 q1[k:2:srv:second.png]"));
+    QCOMPARE(commitText((*m_registry)->getCommitExamEditImgsInfo()),
+             QStringLiteral("5 q1[k:2:srv:second.png]"));
 }
 
 void tst_ExamUploadObject::lateResultOfAnotherExam()
