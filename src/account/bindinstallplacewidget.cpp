@@ -424,14 +424,20 @@ void BindInstallPlaceWidget::initUnSearchedState()
 
 void BindInstallPlaceWidget::postRequest(
         const QString &path, const QVariantMap &params,
-        const std::function<void(const QJsonValue &, int, int, const QString &)> &handler)
+        const std::function<void(const QJsonValue &, int, int, const QString &)> &handler,
+        AwaitedReply *awaited)
 {
     const QPointer<BindInstallPlaceWidget> guard(this);
+    const quint64 request = awaited ? awaited->expect() : 0;
     OrvHttpManager::noSetHeaderCommonPost(
             params,
-            [guard, handler](QSharedPointer<ResponsePod> reply) {
+            [guard, handler, awaited, request, path](QSharedPointer<ResponsePod> reply) {
                 if (!guard)
                     return;
+                if (awaited && !awaited->take(request)) {
+                    qCInfo(lcAccount).noquote() << "reply no longer awaited dropped:" << path;
+                    return;
+                }
                 const Envelope envelope = readEnvelope(reply);
                 handler(envelope.data, envelope.networkError, envelope.errorNo,
                         envelope.errorString);
@@ -483,23 +489,40 @@ void BindInstallPlaceWidget::onSchoolBoxChanged(int index)
 {
     if (index == -1)
         return;
-    m_selectedSchoolId = m_schoolBox->itemData(index).toLongLong();
-    m_selectedSchoolName = m_schoolBox->currentText();
-    getSchoolInfoWithId(m_selectedSchoolId);
+    chooseSchool(m_schoolBox->itemData(index).toLongLong(), m_schoolBox->currentText());
+}
+
+void BindInstallPlaceWidget::chooseSchool(qint64 schoolId, const QString &schoolName)
+{
+    m_restoring = false;
+    m_awaitedPlace.forget();
+    m_awaitedSearch.forget();
+    m_searchTimer->stop();
+    m_selectedSchoolId = schoolId;
+    m_selectedSchoolName = schoolName;
+    getSchoolInfoWithId(schoolId);
 }
 
 void BindInstallPlaceWidget::getPlaceInfo()
 {
     const QPointer<BindInstallPlaceWidget> guard(this);
+    const quint64 request = m_awaitedPlace.expect();
     OrvHttpManager::requestGetVeltraxRegisterInfo(
             OrvUtils::getMachineUniqueFlag(),
-            [guard](QSharedPointer<ResponsePod> reply) {
+            [guard, request](QSharedPointer<ResponsePod> reply) {
                 OrvHttpResponseParser::parseRequestGetVeltraxRegisterInfo(
                         reply,
-                        [guard](const QJsonObject &data, int networkError, int errorNo,
-                                const QString &errorString) {
-                            if (guard)
-                                guard->onGetPlaceInfo(data, networkError, errorNo, errorString);
+                        [guard, request](const QJsonObject &data, int networkError, int errorNo,
+                                         const QString &errorString) {
+                            if (!guard)
+                                return;
+                            // A school the user took meanwhile stands.
+                            if (!guard->m_awaitedPlace.take(request)) {
+                                qCInfo(lcAccount)
+                                        << "stored registration no longer awaited dropped";
+                                return;
+                            }
+                            guard->onGetPlaceInfo(data, networkError, errorNo, errorString);
                         });
             },
             QSharedPointer<CommonPostParamPod>::create(0, QPointer<QObject>(this), false, false));
@@ -569,24 +592,27 @@ void BindInstallPlaceWidget::getSchoolInfoWithId(qint64 schoolId)
 {
     QVariantMap params;
     params.insert(QStringLiteral("SID"), QString::number(schoolId));
-    postRequest(QStringLiteral("/coreapi/app/courseDepartList"), params,
-                [this](const QJsonValue &data, int networkError, int errorNo,
-                       const QString &errorString) {
-                    onGetSchoolInfo(data.toArray(), networkError, errorNo, errorString);
-                });
+    postRequest(
+            QStringLiteral("/coreapi/app/courseDepartList"), params,
+            [this](const QJsonValue &data, int networkError, int errorNo,
+                   const QString &errorString) {
+                onGetSchoolInfo(data.toArray(), networkError, errorNo, errorString);
+            },
+            &m_awaitedTree);
 }
 
 void BindInstallPlaceWidget::getSchoolListWithName(const QString &schoolName)
 {
     QVariantMap params;
     params.insert(QStringLiteral("schoolName"), schoolName);
-    postRequest(QStringLiteral("/coreapi/app/getByName"), params,
-                [this](const QJsonValue &data, int networkError, int errorNo,
-                       const QString &errorString) {
-                    onGetSchoolListResult(
-                            data.toObject().value(QStringLiteral("schoolList")).toArray(),
-                            networkError, errorNo, errorString);
-                });
+    postRequest(
+            QStringLiteral("/coreapi/app/getByName"), params,
+            [this](const QJsonValue &data, int networkError, int errorNo,
+                   const QString &errorString) {
+                onGetSchoolListResult(data.toObject().value(QStringLiteral("schoolList")).toArray(),
+                                      networkError, errorNo, errorString);
+            },
+            &m_awaitedSearch);
 }
 
 void BindInstallPlaceWidget::onGetSchoolInfo(QJsonArray jsonDataArray, int networkError,
@@ -902,9 +928,7 @@ void BindInstallPlaceWidget::updateSchoolListView()
 
 void BindInstallPlaceWidget::onResultClicked(qint64 schoolId)
 {
-    m_selectedSchoolId = schoolId;
-    m_selectedSchoolName = m_searchResults.value(schoolId);
-    getSchoolInfoWithId(schoolId);
+    chooseSchool(schoolId, m_searchResults.value(schoolId));
     m_resultPanel->hide();
     m_searchEdit->setText(m_selectedSchoolName);
 }
@@ -916,10 +940,8 @@ void BindInstallPlaceWidget::matchSchoolName()
         return;
     for (auto it = m_searchResults.cbegin(); it != m_searchResults.cend(); ++it) {
         if (it.value().toUpper() == trimmed.toUpper()) {
-            m_selectedSchoolId = it.key();
-            m_selectedSchoolName = it.value();
+            chooseSchool(it.key(), it.value());
             m_searchEdit->setText(m_selectedSchoolName);
-            getSchoolInfoWithId(m_selectedSchoolId);
             return;
         }
     }

@@ -65,6 +65,29 @@ private Q_SLOTS:
     void clearUnSerchedUi();
 
 private:
+    // The one request of a kind whose reply the dialog still waits on. A
+    // newer request of that kind, or a choice that makes it moot, leaves
+    // the older reply unawaited, and it is dropped when it comes: a slow
+    // reply must not overwrite what a later choice shows.
+    class AwaitedReply
+    {
+    public:
+        quint64 expect() { return m_awaited = ++m_sent; }
+        void forget() { m_awaited = 0; }
+        // True once, for the reply of the request still awaited.
+        bool take(quint64 request)
+        {
+            if (request == 0 || request != m_awaited)
+                return false;
+            m_awaited = 0;
+            return true;
+        }
+
+    private:
+        quint64 m_sent = 0;
+        quint64 m_awaited = 0;
+    };
+
     void getMySchoolList();
     void getPlaceInfo();
     void getSchoolInfoWithId(qint64 schoolId);
@@ -88,15 +111,22 @@ private:
     void onSearchFocusOut();
     void onSearchTimeout();
     void onResultClicked(qint64 schoolId);
+    // A school the user took (from the box, a result row or the name
+    // match): it ends a restore and any search, and its tree is the one
+    // the dialog waits for.
+    void chooseSchool(qint64 schoolId, const QString &schoolName);
     void matchSchoolName();
     void updateOrgTypeFinishState();
     void buildInstallStation();
     void onCloseClicked();
     // Posts to a path of the client's server with the dialog as context;
-    // the reply's data, error number and text go to handler.
+    // the reply's data, error number and text go to handler. With awaited,
+    // the request becomes the one of its kind the dialog waits on, and its
+    // reply is dropped once it is not.
     void postRequest(const QString &path, const QVariantMap &params,
                      const std::function<void(const QJsonValue &data, int networkError, int errorNo,
-                                              const QString &errorString)> &handler);
+                                              const QString &errorString)> &handler,
+                     AwaitedReply *awaited = nullptr);
 
     std::unique_ptr<Ui::BindInstallPlaceWidget> m_ui;
 
@@ -124,6 +154,9 @@ private:
     int m_loadedSchoolType = 1;
     QString m_loadedInstallStation;
     QString m_loadedInstallStationJson;
+    AwaitedReply m_awaitedPlace;
+    AwaitedReply m_awaitedTree;
+    AwaitedReply m_awaitedSearch;
 
     // The chosen school's department tree and the last search's schools,
     // by id.

@@ -69,6 +69,26 @@ QJsonArray southTree()
     return QJsonDocument::fromJson(json).array();
 }
 
+// Hill School (301) and Lake School (302) have no campus level: Hill's
+// senior stage (51) has grade 10 (61) with class A (71), Lake's junior
+// stage (52) grade 8 (62) with class B (72). Hill's tree comes 400 ms
+// after it was asked for, unless a test slows down another school's.
+QJsonArray hillTree()
+{
+    const QByteArray json = R"([
+        {"stageId": 51, "name": "Senior", "children": [
+            {"gradeId": 61, "name": "Grade 10", "children": [{"courseId": 71, "name": "Class A"}]}]}])";
+    return QJsonDocument::fromJson(json).array();
+}
+
+QJsonArray lakeTree()
+{
+    const QByteArray json = R"([
+        {"stageId": 52, "name": "Junior", "children": [
+            {"gradeId": 62, "name": "Grade 8", "children": [{"courseId": 72, "name": "Class B"}]}]}])";
+    return QJsonDocument::fromJson(json).array();
+}
+
 QJsonObject treeReply(const QJsonArray &tree)
 {
     QJsonObject reply = LocalHttpServer::okReply();
@@ -83,6 +103,27 @@ QJsonObject schoolsReply()
                               { QStringLiteral("schoolName"), QStringLiteral("North School") } });
     list.append(QJsonObject { { QStringLiteral("SID"), QStringLiteral("102") },
                               { QStringLiteral("schoolName"), QStringLiteral("South School") } });
+    return LocalHttpServer::okReply(QJsonObject { { QStringLiteral("schoolList"), list } });
+}
+
+QJsonObject hillAndLakeReply()
+{
+    QJsonArray list;
+    list.append(QJsonObject { { QStringLiteral("SID"), QStringLiteral("301") },
+                              { QStringLiteral("schoolName"), QStringLiteral("Hill School") } });
+    list.append(QJsonObject { { QStringLiteral("SID"), QStringLiteral("302") },
+                              { QStringLiteral("schoolName"), QStringLiteral("Lake School") } });
+    return LocalHttpServer::okReply(QJsonObject { { QStringLiteral("schoolList"), list } });
+}
+
+// A search that finds the given schools, whatever the name.
+QJsonObject searchReply(const QList<QPair<int, QString>> &schools)
+{
+    QJsonArray list;
+    for (const auto &school : schools) {
+        list.append(QJsonObject { { QStringLiteral("schoolUid"), school.first },
+                                  { QStringLiteral("schoolName"), school.second } });
+    }
     return LocalHttpServer::okReply(QJsonObject { { QStringLiteral("schoolList"), list } });
 }
 
@@ -157,6 +198,13 @@ private Q_SLOTS:
 
     void searchByName();
     void searchResultsLimitTheList();
+
+    void lateTreeOfAnEarlierChoice_data();
+    void lateTreeOfAnEarlierChoice();
+    void schoolPickedDuringARestore();
+    void lateSearchForAnEarlierName();
+    void searchAnsweredAfterASchoolWasChosen();
+    void storedRegistrationAnsweredAfterASchoolWasChosen();
     void manualClassListFollowsTheLanguage_data();
     void manualClassListFollowsTheLanguage();
     void delegatePaintsTheHoveredRow();
@@ -171,6 +219,8 @@ private:
         return m_dialog ? m_dialog->findChild<T *>(QString::fromLatin1(name)) : nullptr;
     }
     QJsonObject lastRegistration() const;
+    // The timer that starts a search after the field's text changed.
+    QTimer *searchTimer() const;
     QString recordPath() const;
 
     std::unique_ptr<LocalHttpServer> m_server;
@@ -181,6 +231,8 @@ private:
     // Tree requests still to be refused, read on the server's thread (this
     // one).
     int m_treeFailures = 0;
+    // Schools whose trees come 400 ms late, by SID (read there too).
+    QStringList m_slowTrees;
 };
 
 void tst_BindInstallPlaceWidget::initTestCase()
@@ -202,8 +254,12 @@ void tst_BindInstallPlaceWidget::initTestCase()
         const QString sid = request.json().value(QStringLiteral("SID")).toString();
         const QJsonObject body = sid == QLatin1String("101") ? treeReply(northTree())
                 : sid == QLatin1String("102")                ? treeReply(southTree())
+                : sid == QLatin1String("301")                ? treeReply(hillTree())
+                : sid == QLatin1String("302")                ? treeReply(lakeTree())
                                                              : treeReply(QJsonArray());
         reply.body = QJsonDocument(body).toJson();
+        if (m_slowTrees.contains(sid))
+            reply.delayMs = 400;
         return reply;
     });
 }
@@ -215,6 +271,7 @@ void tst_BindInstallPlaceWidget::init()
     OrvTest::resetSettings();
     OrvEngine::CoreEngine::instance()->setCurrentUser(7001, QStringLiteral("Ann"));
     m_server->clearRequests();
+    m_slowTrees = QStringList { QStringLiteral("301") };
     m_server->setReply(kSchools, schoolsReply());
     m_server->setReply(kRegisterInfo, registration(0, 0, QString(), QString(), QJsonObject()));
     m_server->setReply(kRegister, LocalHttpServer::okReply());
@@ -257,6 +314,15 @@ QJsonObject tst_BindInstallPlaceWidget::lastRegistration() const
 {
     const QList<RecordedRequest> requests = m_server->requestsFor(kRegister);
     return requests.isEmpty() ? QJsonObject() : requests.last().json();
+}
+
+QTimer *tst_BindInstallPlaceWidget::searchTimer() const
+{
+    for (QTimer *timer : m_dialog->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (timer->interval() == 300)
+            return timer;
+    }
+    return nullptr;
 }
 
 QString tst_BindInstallPlaceWidget::recordPath() const
@@ -739,13 +805,8 @@ void tst_BindInstallPlaceWidget::searchByName()
 
     // Only the letter case differs from the name searched: no new search.
     field->setText(QStringLiteral("RI"));
-    QTimer *searchTimer = nullptr;
-    for (QTimer *timer : m_dialog->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (timer->interval() == 300)
-            searchTimer = timer;
-    }
-    QVERIFY(searchTimer);
-    QVERIFY(!searchTimer->isActive());
+    QVERIFY(searchTimer());
+    QVERIFY(!searchTimer()->isActive());
 
     // A name that matches a result ignoring case chooses that school.
     field->setText(QStringLiteral("river school"));
@@ -784,6 +845,148 @@ void tst_BindInstallPlaceWidget::searchResultsLimitTheList()
     QVERIFY(!child<QWidget>("searchResultPanel")->isVisible());
     QCOMPARE(child<QStackedWidget>("placePages")->currentIndex(), 1);
     QVERIFY(child<QStackedWidget>("placePages")->isVisible());
+}
+
+void tst_BindInstallPlaceWidget::lateTreeOfAnEarlierChoice_data()
+{
+    QTest::addColumn<bool>("hillStored");
+    QTest::newRow("Hill picked, then Lake") << false;
+    QTest::newRow("Lake picked while the stored Hill is restored") << true;
+}
+
+// Hill's tree is still on its way when Lake is chosen: the lists and the
+// registration are Lake's alone.
+void tst_BindInstallPlaceWidget::lateTreeOfAnEarlierChoice()
+{
+    QFETCH(bool, hillStored);
+    m_server->setReply(kSchools, hillAndLakeReply());
+    if (hillStored) {
+        QJsonObject levels { { QStringLiteral("stage_name"), QStringLiteral("Senior") },
+                             { QStringLiteral("grade_name"), QStringLiteral("Grade 10") },
+                             { QStringLiteral("class_name"), QStringLiteral("Class A") } };
+        m_server->setReply(kRegisterInfo,
+                           registration(1, 301, QStringLiteral("Hill School"),
+                                        QStringLiteral("SeniorGrade 10Class A"), levels));
+    }
+    open(BindInstallPlaceWidget::InitFromSettings);
+    m_replies->clear();
+    if (!hillStored)
+        child("schoolComboBox")->setCurrentIndex(0);
+    QTRY_COMPARE(m_server->requestsFor(kTree).size(), 1);
+    child("schoolComboBox")->setCurrentIndex(1);
+    waitForReplies(2);
+    QCOMPARE(m_server->requestsFor(kTree).first().json().value(QStringLiteral("SID")).toString(),
+             QStringLiteral("301"));
+    QCOMPARE(listText(child("stageComboBox")), QStringLiteral("[Junior]"));
+    QCOMPARE(listText(child("gradeComboBox")), QStringLiteral("[None]"));
+
+    child("stageComboBox")->setCurrentIndex(0);
+    child("gradeComboBox")->setCurrentIndex(0);
+    child("classComboBox")->setCurrentIndex(0);
+    QVERIFY(child<QPushButton>("m_finishBtn")->isEnabled());
+    m_replies->clear();
+    child<QPushButton>("m_finishBtn")->click();
+    waitForReplies(1);
+    const QJsonObject sent = lastRegistration();
+    QCOMPARE(sent.value(QStringLiteral("SID")).toString(), QStringLiteral("302"));
+    QCOMPARE(sent.value(QStringLiteral("schoolName")).toString(), QStringLiteral("Lake School"));
+    QCOMPARE(sent.value(QStringLiteral("installStation")).toString(),
+             QStringLiteral("JuniorGrade 8Class B"));
+    QCOMPARE(sent.value(QStringLiteral("installStationJson")).toString(),
+             QStringLiteral("{\"area_id\":0,\"area_name\":\"\",\"class_id\":72,\"class_name\":"
+                            "\"Class B\",\"grade_id\":62,\"grade_name\":\"Grade 8\",\"stage_id\":"
+                            "52,\"stage_name\":\"Junior\"}"));
+}
+
+// The stored North class is still being restored when South is picked:
+// South's lists come with nothing chosen, the stored names are not looked
+// for in them.
+void tst_BindInstallPlaceWidget::schoolPickedDuringARestore()
+{
+    m_slowTrees = QStringList { QStringLiteral("101") };
+    m_server->setReply(kRegisterInfo, storedNorthClass(true));
+    open(BindInstallPlaceWidget::InitFromSettings);
+    m_replies->clear();
+    QTRY_COMPARE(m_server->requestsFor(kTree).size(), 1);
+    child("schoolComboBox")->setCurrentIndex(1);
+    waitForReplies(2);
+    QCOMPARE(listText(child("stageComboBox")), QStringLiteral("[Primary, Junior]"));
+    child("stageComboBox")->setCurrentIndex(1);
+    QCOMPARE(listText(child("gradeComboBox")), QStringLiteral("[Grade 7]"));
+}
+
+// The answer for "Ri" comes after the one for "Ridge": the list is
+// Ridge's.
+void tst_BindInstallPlaceWidget::lateSearchForAnEarlierName()
+{
+    m_server->setHandler(kSearch, [](const RecordedRequest &request) {
+        CannedReply reply;
+        if (request.json().value(QStringLiteral("schoolName")).toString() == QLatin1String("Ri")) {
+            reply.body = QJsonDocument(searchReply({ { 902, QStringLiteral("River School") } }))
+                                 .toJson();
+            reply.delayMs = 800;
+        } else {
+            reply.body = QJsonDocument(searchReply({ { 901, QStringLiteral("Ridge School") } }))
+                                 .toJson();
+        }
+        return reply;
+    });
+    open(BindInstallPlaceWidget::InitAtFirstStart);
+    auto *field = child<QLineEdit>("lineEdit");
+    m_replies->clear();
+    field->setText(QStringLiteral("Ri"));
+    QTRY_COMPARE(m_server->requestsFor(kSearch).size(), 1);
+    field->setText(QStringLiteral("Ridge"));
+    waitForReplies(2);
+    auto *results = child<QListWidget>("searchResultList");
+    QVERIFY(child<QWidget>("searchResultPanel")->isVisible());
+    QCOMPARE(results->count(), 1);
+    QCOMPARE(results->item(0)->text(), QStringLiteral("Ridge School"));
+}
+
+// A school chosen in the box while a search is out: the search's failure
+// does not send the dialog to the manual page.
+void tst_BindInstallPlaceWidget::searchAnsweredAfterASchoolWasChosen()
+{
+    m_server->setReply(
+            kSearch,
+            LocalHttpServer::delayed(LocalHttpServer::errorReply(9, QStringLiteral("busy")), 400));
+    open(BindInstallPlaceWidget::InitAtFirstStart);
+    m_replies->clear();
+    child<QLineEdit>("lineEdit")->setText(QStringLiteral("South"));
+    QTRY_COMPARE(m_server->requestsFor(kSearch).size(), 1);
+    child("schoolComboBox")->setCurrentIndex(1);
+    waitForReplies(2);
+    QVERIFY(child<QStackedWidget>("placePages")->isVisible());
+    QCOMPARE(child<QStackedWidget>("placePages")->currentIndex(), 0);
+    child("stageComboBox")->setCurrentIndex(1);
+    child("gradeComboBox")->setCurrentIndex(0);
+    child("classComboBox")->setCurrentIndex(0);
+    m_replies->clear();
+    child<QPushButton>("m_finishBtn")->click();
+    waitForReplies(1);
+    QCOMPARE(lastRegistration().value(QStringLiteral("SID")).toString(), QStringLiteral("102"));
+}
+
+// The user takes a school before the stored registration has come: the
+// user's choice stands.
+void tst_BindInstallPlaceWidget::storedRegistrationAnsweredAfterASchoolWasChosen()
+{
+    m_server->setReply(kRegisterInfo, LocalHttpServer::delayed(storedNorthClass(true), 400));
+    open(BindInstallPlaceWidget::InitFromSettings, 1);
+    QTRY_COMPARE(m_server->requestsFor(kRegisterInfo).size(), 1);
+    m_replies->clear();
+    child("schoolComboBox")->setCurrentIndex(1);
+    waitForReplies(2);
+    QCOMPARE(child("schoolComboBox")->currentText(), QStringLiteral("South School"));
+    QCOMPARE(listText(child("stageComboBox")), QStringLiteral("[Primary, Junior]"));
+    QCOMPARE(m_server->requestsFor(kTree).size(), 1);
+
+    // What the server holds was not shown: closing asks.
+    QPointer<BindInstallPlaceWidget> dialog = m_dialog;
+    child<QPushButton>("closeButton")->click();
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(m_boxes->texts().size(), 1);
 }
 
 void tst_BindInstallPlaceWidget::manualClassListFollowsTheLanguage_data()
