@@ -100,6 +100,18 @@ QString currentTextAt(const QComboBox *list, int index)
     return index < 0 ? QString() : list->currentText();
 }
 
+// Whether the search field's trimmed text stands for name: the same when
+// both are in upper case, or, for a name longer than the field holds, all
+// the field can show of it. The dialog writes whole names into the field,
+// and a cut one is still the same school.
+bool fieldShowsName(const QString &trimmedText, const QString &name, int maxLength)
+{
+    const QString text = trimmedText.toUpper();
+    if (text == name.toUpper())
+        return true;
+    return name.size() > maxLength && text == name.left(maxLength).trimmed().toUpper();
+}
+
 } // namespace
 
 BindInstallPlaceWidget::BindInstallPlaceWidget(InitType initType, QWidget *parent)
@@ -846,7 +858,7 @@ void BindInstallPlaceWidget::onSearchTextChanged(const QString &text)
         clearUnSerchedUi();
         m_finishBtn->setEnabled(false);
     }
-    if (trimmed.toUpper() != m_selectedSchoolName.toUpper()) {
+    if (!fieldShowsName(trimmed, m_selectedSchoolName, m_searchEdit->maxLength())) {
         m_selectedSchoolName = trimmed;
         m_searchTimer->stop();
         m_searchTimer->start();
@@ -939,7 +951,7 @@ void BindInstallPlaceWidget::matchSchoolName()
     if (trimmed.isEmpty())
         return;
     for (auto it = m_searchResults.cbegin(); it != m_searchResults.cend(); ++it) {
-        if (it.value().toUpper() == trimmed.toUpper()) {
+        if (fieldShowsName(trimmed, it.value(), m_searchEdit->maxLength())) {
             chooseSchool(it.key(), it.value());
             m_searchEdit->setText(m_selectedSchoolName);
             return;

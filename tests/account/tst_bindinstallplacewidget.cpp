@@ -89,6 +89,9 @@ QJsonArray lakeTree()
     return QJsonDocument::fromJson(json).array();
 }
 
+// More than the search field holds (40 characters).
+const QString kLongName = QStringLiteral("Saint Bartholomew Preparatory and Grammar School");
+
 QJsonObject treeReply(const QJsonArray &tree)
 {
     QJsonObject reply = LocalHttpServer::okReply();
@@ -205,6 +208,9 @@ private Q_SLOTS:
     void lateSearchForAnEarlierName();
     void searchAnsweredAfterASchoolWasChosen();
     void storedRegistrationAnsweredAfterASchoolWasChosen();
+    void restoredSchoolNameLongerThanTheField();
+    void chosenSchoolNameLongerThanTheField_data();
+    void chosenSchoolNameLongerThanTheField();
     void manualClassListFollowsTheLanguage_data();
     void manualClassListFollowsTheLanguage();
     void delegatePaintsTheHoveredRow();
@@ -987,6 +993,82 @@ void tst_BindInstallPlaceWidget::storedRegistrationAnsweredAfterASchoolWasChosen
     child<QPushButton>("closeButton")->click();
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(m_boxes->texts().size(), 1);
+}
+
+// The field holds 40 characters of the stored name; that is still the
+// stored school, so nothing is searched and the restore stands.
+void tst_BindInstallPlaceWidget::restoredSchoolNameLongerThanTheField()
+{
+    m_server->setReply(kSearch, LocalHttpServer::errorReply(9, QStringLiteral("busy")));
+    QJsonObject levels { { QStringLiteral("area_name"), QStringLiteral("West") },
+                         { QStringLiteral("area_id"), 11 },
+                         { QStringLiteral("stage_name"), QStringLiteral("Primary") },
+                         { QStringLiteral("stage_id"), 21 },
+                         { QStringLiteral("grade_name"), QStringLiteral("Grade 1") },
+                         { QStringLiteral("grade_id"), 31 },
+                         { QStringLiteral("class_name"), QStringLiteral("Class 2") },
+                         { QStringLiteral("class_id"), 42 } };
+    m_server->setReply(
+            kRegisterInfo,
+            registration(1, 101, kLongName, QStringLiteral("WestPrimaryGrade 1Class 2"), levels));
+    open(BindInstallPlaceWidget::InitFromSettings, 3);
+    QCOMPARE(child<QLineEdit>("lineEdit")->text(), kLongName.left(40));
+    QVERIFY(!searchTimer()->isActive());
+    QCOMPARE(m_server->requestsFor(kSearch).size(), 0);
+    QCOMPARE(child<QStackedWidget>("placePages")->currentIndex(), 0);
+    QCOMPARE(listText(child("classComboBox")), QStringLiteral("[Class 1, *Class 2]"));
+
+    QPointer<BindInstallPlaceWidget> dialog = m_dialog;
+    child<QPushButton>("closeButton")->click();
+    QTRY_VERIFY(dialog.isNull());
+    QCOMPARE(m_boxes->texts().size(), 0);
+}
+
+void tst_BindInstallPlaceWidget::chosenSchoolNameLongerThanTheField_data()
+{
+    QTest::addColumn<bool>("byRow");
+    QTest::newRow("result row") << true;
+    QTest::newRow("name match") << false;
+}
+
+// A found school whose name the field cannot hold whole is chosen and
+// registered under its whole name.
+void tst_BindInstallPlaceWidget::chosenSchoolNameLongerThanTheField()
+{
+    QFETCH(bool, byRow);
+    m_server->setReply(kSearch, searchReply({ { 102, kLongName } }));
+    open(BindInstallPlaceWidget::InitAtFirstStart);
+    auto *field = child<QLineEdit>("lineEdit");
+    m_replies->clear();
+    field->setText(QStringLiteral("Saint"));
+    waitForReplies(1);
+    QVERIFY(child<QWidget>("searchResultPanel")->isVisible());
+    m_replies->clear();
+    if (byRow) {
+        auto *results = child<QListWidget>("searchResultList");
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                          results->visualItemRect(results->item(0)).center());
+    } else {
+        field->setText(kLongName);
+        QTest::mouseClick(m_dialog, Qt::LeftButton, {}, QPoint(300, 300));
+    }
+    waitForReplies(1);
+    QCOMPARE(m_server->requestsFor(kTree).size(), 1);
+    QCOMPARE(m_server->requestsFor(kTree).first().json().value(QStringLiteral("SID")).toString(),
+             QStringLiteral("102"));
+    QCOMPARE(field->text(), kLongName.left(40));
+    QVERIFY(!searchTimer()->isActive());
+    QCOMPARE(m_server->requestsFor(kSearch).size(), 1);
+    QCOMPARE(child<QStackedWidget>("placePages")->currentIndex(), 0);
+
+    child("stageComboBox")->setCurrentIndex(1);
+    child("gradeComboBox")->setCurrentIndex(0);
+    child("classComboBox")->setCurrentIndex(0);
+    m_replies->clear();
+    child<QPushButton>("m_finishBtn")->click();
+    waitForReplies(1);
+    QCOMPARE(lastRegistration().value(QStringLiteral("SID")).toString(), QStringLiteral("102"));
+    QCOMPARE(lastRegistration().value(QStringLiteral("schoolName")).toString(), kLongName);
 }
 
 void tst_BindInstallPlaceWidget::manualClassListFollowsTheLanguage_data()
