@@ -144,8 +144,10 @@ QJsonObject registration(int type, qint64 schoolId, const QString &name, const Q
 }
 
 // Class 2 of grade 1 in the west campus of North School, as stored for
-// this machine, with or without the ids of its levels.
-QJsonObject storedNorthClass(bool withIds)
+// this machine, with or without the ids of its levels, under the school's
+// name or another.
+QJsonObject storedNorthClass(bool withIds,
+                             const QString &schoolName = QStringLiteral("North School"))
 {
     QJsonObject levels { { QStringLiteral("area_name"), QStringLiteral("West") },
                          { QStringLiteral("stage_name"), QStringLiteral("Primary") },
@@ -157,8 +159,7 @@ QJsonObject storedNorthClass(bool withIds)
         levels.insert(QStringLiteral("grade_id"), 31);
         levels.insert(QStringLiteral("class_id"), 42);
     }
-    return registration(1, 101, QStringLiteral("North School"),
-                        QStringLiteral("WestPrimaryGrade 1Class 2"), levels);
+    return registration(1, 101, schoolName, QStringLiteral("WestPrimaryGrade 1Class 2"), levels);
 }
 
 // "[East, *West]": a list's items, the current one marked.
@@ -224,6 +225,9 @@ private:
     {
         return m_dialog ? m_dialog->findChild<T *>(QString::fromLatin1(name)) : nullptr;
     }
+    // Chooses these items of the stage, grade and class lists and presses
+    // Finish; lastRegistration() then tells what was sent.
+    void registerLevels(int stage, int grade, int klass);
     QJsonObject lastRegistration() const;
     // The timer that starts a search after the field's text changed.
     QTimer *searchTimer() const;
@@ -314,6 +318,17 @@ BindInstallPlaceWidget *tst_BindInstallPlaceWidget::open(BindInstallPlaceWidget:
     m_dialog->show();
     waitForReplies(replies);
     return m_dialog;
+}
+
+void tst_BindInstallPlaceWidget::registerLevels(int stage, int grade, int klass)
+{
+    child("stageComboBox")->setCurrentIndex(stage);
+    child("gradeComboBox")->setCurrentIndex(grade);
+    child("classComboBox")->setCurrentIndex(klass);
+    QVERIFY(child<QPushButton>("m_finishBtn")->isEnabled());
+    m_replies->clear();
+    child<QPushButton>("m_finishBtn")->click();
+    waitForReplies(1);
 }
 
 QJsonObject tst_BindInstallPlaceWidget::lastRegistration() const
@@ -467,13 +482,7 @@ void tst_BindInstallPlaceWidget::listsWithoutCampusLevel()
     waitForReplies(1);
     QVERIFY(!child<QWidget>("campusRow")->isVisible());
     QCOMPARE(listText(child("stageComboBox")), QStringLiteral("[Primary, Junior]"));
-    child("stageComboBox")->setCurrentIndex(1);
-    child("gradeComboBox")->setCurrentIndex(0);
-    child("classComboBox")->setCurrentIndex(0);
-    QVERIFY(child<QPushButton>("m_finishBtn")->isEnabled());
-    m_replies->clear();
-    child<QPushButton>("m_finishBtn")->click();
-    waitForReplies(1);
+    registerLevels(1, 0, 0);
     QCOMPARE(lastRegistration().value(QStringLiteral("installStation")).toString(),
              QStringLiteral("JuniorGrade 7Class 3"));
 }
@@ -886,13 +895,7 @@ void tst_BindInstallPlaceWidget::lateTreeOfAnEarlierChoice()
     QCOMPARE(listText(child("stageComboBox")), QStringLiteral("[Junior]"));
     QCOMPARE(listText(child("gradeComboBox")), QStringLiteral("[None]"));
 
-    child("stageComboBox")->setCurrentIndex(0);
-    child("gradeComboBox")->setCurrentIndex(0);
-    child("classComboBox")->setCurrentIndex(0);
-    QVERIFY(child<QPushButton>("m_finishBtn")->isEnabled());
-    m_replies->clear();
-    child<QPushButton>("m_finishBtn")->click();
-    waitForReplies(1);
+    registerLevels(0, 0, 0);
     const QJsonObject sent = lastRegistration();
     QCOMPARE(sent.value(QStringLiteral("SID")).toString(), QStringLiteral("302"));
     QCOMPARE(sent.value(QStringLiteral("schoolName")).toString(), QStringLiteral("Lake School"));
@@ -965,12 +968,7 @@ void tst_BindInstallPlaceWidget::searchAnsweredAfterASchoolWasChosen()
     waitForReplies(2);
     QVERIFY(child<QStackedWidget>("placePages")->isVisible());
     QCOMPARE(child<QStackedWidget>("placePages")->currentIndex(), 0);
-    child("stageComboBox")->setCurrentIndex(1);
-    child("gradeComboBox")->setCurrentIndex(0);
-    child("classComboBox")->setCurrentIndex(0);
-    m_replies->clear();
-    child<QPushButton>("m_finishBtn")->click();
-    waitForReplies(1);
+    registerLevels(1, 0, 0);
     QCOMPARE(lastRegistration().value(QStringLiteral("SID")).toString(), QStringLiteral("102"));
 }
 
@@ -1000,17 +998,7 @@ void tst_BindInstallPlaceWidget::storedRegistrationAnsweredAfterASchoolWasChosen
 void tst_BindInstallPlaceWidget::restoredSchoolNameLongerThanTheField()
 {
     m_server->setReply(kSearch, LocalHttpServer::errorReply(9, QStringLiteral("busy")));
-    QJsonObject levels { { QStringLiteral("area_name"), QStringLiteral("West") },
-                         { QStringLiteral("area_id"), 11 },
-                         { QStringLiteral("stage_name"), QStringLiteral("Primary") },
-                         { QStringLiteral("stage_id"), 21 },
-                         { QStringLiteral("grade_name"), QStringLiteral("Grade 1") },
-                         { QStringLiteral("grade_id"), 31 },
-                         { QStringLiteral("class_name"), QStringLiteral("Class 2") },
-                         { QStringLiteral("class_id"), 42 } };
-    m_server->setReply(
-            kRegisterInfo,
-            registration(1, 101, kLongName, QStringLiteral("WestPrimaryGrade 1Class 2"), levels));
+    m_server->setReply(kRegisterInfo, storedNorthClass(true, kLongName));
     open(BindInstallPlaceWidget::InitFromSettings, 3);
     QCOMPARE(child<QLineEdit>("lineEdit")->text(), kLongName.left(40));
     QVERIFY(!searchTimer()->isActive());
@@ -1061,12 +1049,7 @@ void tst_BindInstallPlaceWidget::chosenSchoolNameLongerThanTheField()
     QCOMPARE(m_server->requestsFor(kSearch).size(), 1);
     QCOMPARE(child<QStackedWidget>("placePages")->currentIndex(), 0);
 
-    child("stageComboBox")->setCurrentIndex(1);
-    child("gradeComboBox")->setCurrentIndex(0);
-    child("classComboBox")->setCurrentIndex(0);
-    m_replies->clear();
-    child<QPushButton>("m_finishBtn")->click();
-    waitForReplies(1);
+    registerLevels(1, 0, 0);
     QCOMPARE(lastRegistration().value(QStringLiteral("SID")).toString(), QStringLiteral("102"));
     QCOMPARE(lastRegistration().value(QStringLiteral("schoolName")).toString(), kLongName);
 }
