@@ -2,7 +2,7 @@
 
 #include "canvas/erasermenu.h"
 #include "canvas/imageviewer.h"
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/editorlogging_p.h"
 #include "editor/editoroutputs_p.h"
 #include "hub/imsignalobject.h"

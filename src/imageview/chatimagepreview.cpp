@@ -9,7 +9,7 @@
 #include "print/orvprintwidget.h"
 
 #include "canvas/imagefiles_p.h"
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
 #include "share/sharetochattool.h"
 

@@ -7,7 +7,7 @@
 #include "imageview/previewwindow_p.h"
 
 #include "canvas/imagefiles_p.h"
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
 #include "hub/loadingspinner_p.h"
 #include "share/sharetochattool.h"
