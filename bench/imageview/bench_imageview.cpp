@@ -21,9 +21,9 @@
 //
 //   bench_imageview [--only open,original,view,qr] [--rounds N]
 
+#include "canvas/imagepreviewmenu.h"
 #include "imageview/chatimagepreview.h"
 #include "imageview/imagepreview.h"
-#include "imageview/imagepreviewmenu.h"
 
 #include "benchapplication.h"
 #include "benchdisplay.h"

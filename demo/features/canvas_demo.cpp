@@ -1,9 +1,9 @@
 #include "demohost.h"
 
-#include "imageview/erasermenu.h"
-#include "imageview/imagegraphicsview.h"
-#include "imageview/imageviewer.h"
-#include "imageview/imageviewerwidget.h"
+#include "canvas/erasermenu.h"
+#include "canvas/imagegraphicsview.h"
+#include "canvas/imageviewer.h"
+#include "canvas/imageviewerwidget.h"
 
 #include "boardtooleraser.h"
 #include "boardtoolpen.h"

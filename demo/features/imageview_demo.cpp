@@ -1,9 +1,9 @@
 #include "demohost.h"
 
+#include "canvas/imagepreviewmenu.h"
 #include "hub/imsignalobject.h"
 #include "imageview/chatimagepreview.h"
 #include "imageview/imagepreview.h"
-#include "imageview/imagepreviewmenu.h"
 #include "print/orvprintwidget.h"
 #include "print/printpages_p.h"
 

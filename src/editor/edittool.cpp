@@ -1,13 +1,13 @@
 #include "editor/edittool.h"
 
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "canvas/erasermenu.h"
+#include "canvas/imageviewer.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/editorlogging_p.h"
 #include "editor/editoroutputs_p.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
-#include "imageview/erasermenu.h"
-#include "imageview/imageviewer.h"
 #include "share/sharetochattool.h"
 
 #include "boardtooleraser.h"

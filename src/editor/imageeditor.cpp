@@ -1,9 +1,9 @@
 #include "editor/imageeditor.h"
 
+#include "canvas/imageviewer.h"
 #include "editor/editorlogging_p.h"
 #include "editor/edittool.h"
 #include "hub/textbyid.h"
-#include "imageview/imageviewer.h"
 
 #include "extension.h"
 #include "fontboxinim.h"

@@ -2,11 +2,11 @@
 // edge, the pop-ups they open on hover, and the pen and text settings the
 // window remembers between pictures.
 
+#include "canvas/erasermenu.h"
+#include "canvas/imageviewer.h"
 #include "editor/edittool.h"
 #include "editor/imageeditor.h"
 #include "hub/textbyid.h"
-#include "imageview/erasermenu.h"
-#include "imageview/imageviewer.h"
 
 #include "boardtoolpen.h"
 #include "fontboxinim.h"

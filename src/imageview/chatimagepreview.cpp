@@ -1,16 +1,16 @@
 #include "imageview/chatimagepreview.h"
 
+#include "canvas/imagepreviewmenu.h"
+#include "canvas/qrcodescan_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
-#include "imageview/imagepreviewmenu.h"
 #include "imageview/imageviewlogging_p.h"
 #include "imageview/previewwindow_p.h"
-#include "imageview/qrcodescan_p.h"
 #include "print/orvprintwidget.h"
 
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "canvas/imagefiles_p.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
-#include "imageview/imagefiles_p.h"
 #include "share/sharetochattool.h"
 
 #include "chatengine.h"

@@ -1,15 +1,15 @@
 #include "imageview/imagepreview.h"
 
+#include "canvas/qrcodescan_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 #include "imageview/imageviewlogging_p.h"
 #include "imageview/previewwindow_p.h"
-#include "imageview/qrcodescan_p.h"
 
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "canvas/imagefiles_p.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
 #include "hub/loadingspinner_p.h"
-#include "imageview/imagefiles_p.h"
 #include "share/sharetochattool.h"
 
 #include "chatinclassengine.h"

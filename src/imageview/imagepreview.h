@@ -2,7 +2,7 @@
 
 #include "orvcommon_export.h"
 
-#include "imageview/imagepreviewmenu.h"
+#include "canvas/imagepreviewmenu.h"
 
 #include "chatinclassmessage.h"
 #include "filetransferstate.h"

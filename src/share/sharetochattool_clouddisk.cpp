@@ -3,7 +3,7 @@
 #include "share/sharelogging_p.h"
 
 #include "capture/prscrnhelper.h"
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "hub/textbyid.h"
 
 #include "cosuploadpathprefixpod.h"

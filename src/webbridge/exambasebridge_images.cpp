@@ -7,7 +7,7 @@
 #include "webbridgelogging.h"
 
 #include "capture/prscrnhelper.h"
-#include "clouddisk/cloudfileselectbasewidget.h"
+#include "cloudpicker/cloudfileselectbasewidget.h"
 #include "exam/examutils.h"
 #include "exam/uploadimagebyqrcodewidget.h"
 #include "hub/imsignalobject.h"

@@ -1,6 +1,6 @@
 #include "editorfixture.h"
 
-#include "imageview/imageviewer.h"
+#include "canvas/imageviewer.h"
 
 #include "fontboxinim.h"
 #include "orvpainter.h"

@@ -1,6 +1,6 @@
+#include "canvas/erasermenu.h"
+#include "canvas/imageviewer.h"
 #include "editor/imageeditor.h"
-#include "imageview/erasermenu.h"
-#include "imageview/imageviewer.h"
 
 #include "boardtooleraser.h"
 #include "boardtoolpen.h"

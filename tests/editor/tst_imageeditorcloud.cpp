@@ -1,4 +1,4 @@
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
 #include "hub/imsignalobject.h"
 

@@ -3,7 +3,7 @@
 #include "pickerfixture.h"
 #include "previewfixture.h"
 
-#include "clouddisk/cloudfolderselectwidget.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"

@@ -7,7 +7,7 @@
 #include "webpagetest.h"
 
 #include "capture/prscrnhelper.h"
-#include "clouddisk/cloudfolderselectbasewidget.h"
+#include "cloudpicker/cloudfolderselectbasewidget.h"
 #include "share/sharetochattool.h"
 
 #include "chatengine.h"

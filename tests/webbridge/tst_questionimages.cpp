@@ -11,7 +11,7 @@
 
 #include "capture/prscrnhelper.h"
 #include "capture/screenshotwidget.h"
-#include "clouddisk/cloudfileselectbasewidget.h"
+#include "cloudpicker/cloudfileselectbasewidget.h"
 #include "exam/uploadimagebyqrcodewidget.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"

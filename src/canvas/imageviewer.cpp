@@ -1,10 +1,10 @@
-#include "imageview/imageviewer.h"
+#include "canvas/imageviewer.h"
 
-#include "imageview/canvasrules_p.h"
-#include "imageview/canvasviewer_p.h"
-#include "imageview/imagecontainer.h"
-#include "imageview/imagepreviewmenu.h"
-#include "imageview/imageviewlogging_p.h"
+#include "canvas/canvaslogging_p.h"
+#include "canvas/canvasrules_p.h"
+#include "canvas/canvasviewer_p.h"
+#include "canvas/imagecontainer.h"
+#include "canvas/imagepreviewmenu.h"
 
 #include "orvpainter.h"
 #include "showscalewidget.h"
@@ -405,7 +405,7 @@ void ImageViewer::adjustImageToViewerSizeByPainter(bool force)
             { width() / turned.width(), height() / turned.height(), CanvasRules::MaxScale });
     const double newWidth = scale * turned.width();
     const double newHeight = scale * turned.height();
-    qCInfo(lcImageView) << "newWidth" << newWidth << "newHeight" << newHeight;
+    qCInfo(lcCanvas) << "newWidth" << newWidth << "newHeight" << newHeight;
     if (newWidth == newHeight && force && m_container)
         m_container->resize(int(newWidth + 1), int(newHeight + 1));
     if (m_container)

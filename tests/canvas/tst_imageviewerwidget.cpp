@@ -2,9 +2,9 @@
 #include "orvtest.h"
 #include "pointerinput.h"
 
+#include "canvas/imagegraphicsview.h"
+#include "canvas/imageviewerwidget.h"
 #include "hub/textbyid.h"
-#include "imageview/imagegraphicsview.h"
-#include "imageview/imageviewerwidget.h"
 
 #include "boardtoolpen.h"
 #include "model.h"

@@ -1,8 +1,8 @@
 #include "cloudfolderselectwebbridge.h"
 
-#include "clouddisklogging.h"
 #include "cloudfolderselectbasewidget.h"
 #include "cloudfolderselectwidget.h"
+#include "cloudpickerlogging_p.h"
 
 #include "orvutilsjson.h"
 
@@ -36,7 +36,7 @@ QString categoryIdList(const QJsonArray &categoryIds)
                                     .mid(1)
                                     .chopped(1));
         } else {
-            qCInfo(lcCloudDisk) << "category id left out:" << id;
+            qCInfo(lcCloudPicker) << "category id left out:" << id;
         }
     }
     return ids.join(QLatin1Char(','));
@@ -79,7 +79,7 @@ bool CloudFolderSelectWebBridge::postMessageImpl(const QString &message)
     // use for them and say the message was not theirs.
     auto *picker = qobject_cast<CloudFolderSelectWidget *>(parent());
     if (!picker) {
-        qCInfo(lcCloudDisk) << "categories chosen in a picker without categories";
+        qCInfo(lcCloudPicker) << "categories chosen in a picker without categories";
         return false;
     }
     picker->setSelectedCategoryIds(QStringLiteral("[%1]").arg(ids));

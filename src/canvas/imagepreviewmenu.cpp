@@ -1,11 +1,11 @@
-#include "imageview/imagepreviewmenu.h"
+#include "canvas/imagepreviewmenu.h"
 
+#include "canvas/canvaslogging_p.h"
+#include "canvas/imagefiles_p.h"
+#include "canvas/qrcodescan_p.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
-#include "imageview/imagefiles_p.h"
-#include "imageview/imageviewlogging_p.h"
-#include "imageview/qrcodescan_p.h"
 
 #include "orvmenuex.h"
 #include "orvsettings.h"
@@ -59,7 +59,7 @@ ImagePreviewMenu::~ImagePreviewMenu() = default;
 void ImagePreviewMenu::ShowMenuByPath(QString imgPath, const QPoint &pos, PARENT_TYPE type,
                                       quint64 shareId, quint64 shareUid)
 {
-    qCInfo(lcImageView).noquote() << "imgPath:" << imgPath << " type:" << int(type);
+    qCInfo(lcCanvas).noquote() << "imgPath:" << imgPath << " type:" << int(type);
     m_isPath = true;
     m_imagePath = std::move(imgPath);
     m_shareId = shareId;
@@ -206,17 +206,17 @@ void ImagePreviewMenu::onMenuActionIdentifyQRCode()
         const QString userKey = OrvUtils::getUserSecretKeyFromText(text);
         ImSignalObject *hub = ImSignalObject::instance();
         if (!sn.isEmpty()) {
-            qCInfo(lcImageView).noquote() << "clipboard has class sn:" << sn;
+            qCInfo(lcCanvas).noquote() << "clipboard has class sn:" << sn;
             Q_EMIT hub->menuSearchOpenClass(sn, false);
             return;
         }
         if (!courseId.isEmpty()) {
-            qCInfo(lcImageView).noquote() << "clipboard has cid:" << courseId;
+            qCInfo(lcCanvas).noquote() << "clipboard has cid:" << courseId;
             Q_EMIT hub->menuSearchOpenCourse(courseId);
             return;
         }
         if (!userKey.isEmpty()) {
-            qCInfo(lcImageView) << "clipboard has userSecretKey:";
+            qCInfo(lcCanvas) << "clipboard has userSecretKey:";
             Q_EMIT hub->menuAddContacts(QString(), QString());
             Q_EMIT hub->menuSearchUserBySecretKey(userKey);
             return;
@@ -225,7 +225,7 @@ void ImagePreviewMenu::onMenuActionIdentifyQRCode()
             QDesktopServices::openUrl(url);
             return;
         }
-        qCInfo(lcImageView).noquote()
+        qCInfo(lcCanvas).noquote()
                 << "QR code link shown, not opened; its scheme is" << url.scheme();
     }
     showInformation(text);

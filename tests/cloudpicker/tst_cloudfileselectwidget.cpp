@@ -1,9 +1,9 @@
 #include "orvtest.h"
 #include "webpagetest.h"
 
-#include "clouddisk/cloudfileselectwidget.h"
-#include "clouddisk/cloudtaskrcselectwidget.h"
-#include "clouddisk/cloudtaskselectfileswidget.h"
+#include "cloudpicker/cloudfileselectwidget.h"
+#include "cloudpicker/cloudtaskrcselectwidget.h"
+#include "cloudpicker/cloudtaskselectfileswidget.h"
 #include "hub/textbyid.h"
 
 #include "coreengine.h"

@@ -1,8 +1,8 @@
 #include "orvtest.h"
 #include "webpagetest.h"
 
-#include "clouddisk/cloudfolderselectwidget.h"
-#include "clouddisk/cloudtaskselectfolderwidget.h"
+#include "cloudpicker/cloudfolderselectwidget.h"
+#include "cloudpicker/cloudtaskselectfolderwidget.h"
 #include "hub/textbyid.h"
 
 #include "coreengine.h"

@@ -1,4 +1,4 @@
-#include "imageview/qrcodescan_p.h"
+#include "canvas/qrcodescan_p.h"
 
 #include "orvutilsqrcode.h"
 

@@ -1,6 +1,6 @@
-#include "imageview/canvasviewer_p.h"
+#include "canvas/canvasviewer_p.h"
 
-#include "imageview/canvasrules_p.h"
+#include "canvas/canvasrules_p.h"
 
 #include "showscalewidget.h"
 

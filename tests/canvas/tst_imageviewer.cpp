@@ -2,9 +2,9 @@
 #include "orvtest.h"
 #include "pointerinput.h"
 
+#include "canvas/imagecontainer.h"
+#include "canvas/imageviewer.h"
 #include "hub/textbyid.h"
-#include "imageview/imagecontainer.h"
-#include "imageview/imageviewer.h"
 
 #include "boardtoolpen.h"
 #include "orvpainter.h"

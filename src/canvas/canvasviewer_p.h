@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imageview/canvasrules_p.h"
-#include "imageview/imagepreviewmenu.h"
+#include "canvas/canvasrules_p.h"
+#include "canvas/imagepreviewmenu.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>

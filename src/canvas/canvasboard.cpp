@@ -1,4 +1,4 @@
-#include "imageview/canvasboard_p.h"
+#include "canvas/canvasboard_p.h"
 
 #include "boardtoolbase.h"
 #include "orvpainter.h"

@@ -1,4 +1,4 @@
-#include "imageview/canvasrules_p.h"
+#include "canvas/canvasrules_p.h"
 
 #include <QTransform>
 #include <QWheelEvent>

@@ -1,4 +1,4 @@
-#include "imageview/erasermenu.h"
+#include "canvas/erasermenu.h"
 
 #include <QButtonGroup>
 #include <QGraphicsDropShadowEffect>

@@ -1,7 +1,7 @@
 #include "orvtest.h"
 #include "pointerinput.h"
 
-#include "imageview/imagecontainer.h"
+#include "canvas/imagecontainer.h"
 
 #include "boardtoolpen.h"
 #include "boardtooltext.h"

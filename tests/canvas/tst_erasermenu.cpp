@@ -1,6 +1,6 @@
 #include "orvtest.h"
 
-#include "imageview/erasermenu.h"
+#include "canvas/erasermenu.h"
 
 #include <QGraphicsEffect>
 #include <QSignalSpy>

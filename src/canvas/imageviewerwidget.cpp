@@ -1,10 +1,10 @@
-#include "imageview/imageviewerwidget.h"
+#include "canvas/imageviewerwidget.h"
 
-#include "imageview/canvasrules_p.h"
-#include "imageview/canvasviewer_p.h"
-#include "imageview/imagegraphicsview.h"
-#include "imageview/imagepreviewmenu.h"
-#include "imageview/imageviewlogging_p.h"
+#include "canvas/canvaslogging_p.h"
+#include "canvas/canvasrules_p.h"
+#include "canvas/canvasviewer_p.h"
+#include "canvas/imagegraphicsview.h"
+#include "canvas/imagepreviewmenu.h"
 
 #include "orvpainter.h"
 #include "orvtouch.h"
@@ -173,15 +173,15 @@ void ImageViewerWidget::setImageContainerGeometry(QRectF geometry)
 {
     const QRect placed(int(geometry.x()), int(geometry.y()), int(geometry.width()),
                        int(geometry.height()));
-    qCInfo(lcImageView) << "setImageContainerGeometry--->1" << placed.width() << placed.height()
-                        << placed.x() << placed.y();
+    qCInfo(lcCanvas) << "setImageContainerGeometry--->1" << placed.width() << placed.height()
+                     << placed.x() << placed.y();
     if (placed.width() < 1 || placed.height() <= 0 || !m_view)
         return;
     const QSize picture = m_view->getPixmapSize();
     const double rw = picture.width() ? double(placed.width()) / picture.width() : 0.0;
     const double rh = picture.height() ? double(placed.height()) / picture.height() : 0.0;
     const double scale = std::min(rw, rh);
-    qCInfo(lcImageView) << "setImageContainerGeometry--->2" << scale;
+    qCInfo(lcCanvas) << "setImageContainerGeometry--->2" << scale;
     m_scale = scale;
     m_view->setImageScale(scale);
     CanvasViewer::scrollToPlace(this, placed.topLeft());
@@ -190,8 +190,8 @@ void ImageViewerWidget::setImageContainerGeometry(QRectF geometry)
 void ImageViewerWidget::setImageContainerGeometryWithRatio(double centerX, double centerY,
                                                            double widthRatio, double heightRatio)
 {
-    qCInfo(lcImageView) << "setImageContainerGeometry--->0" << width() << height() << widthRatio
-                        << heightRatio;
+    qCInfo(lcCanvas) << "setImageContainerGeometry--->0" << width() << height() << widthRatio
+                     << heightRatio;
     setImageContainerGeometry(
             CanvasViewer::geometryFromRatio(size(), centerX, centerY, widthRatio, heightRatio));
 }

@@ -1,6 +1,6 @@
-#include "imageview/imagefiles_p.h"
+#include "canvas/imagefiles_p.h"
 
-#include "imageview/imageviewlogging_p.h"
+#include "canvas/canvaslogging_p.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -20,12 +20,12 @@ bool replaceWithCopy(const QString &source, const QString &target)
 {
     QFile in(source);
     if (source.isEmpty() || !in.open(QIODevice::ReadOnly)) {
-        qCWarning(lcImageView).noquote() << "cannot read" << source << in.errorString();
+        qCWarning(lcCanvas).noquote() << "cannot read" << source << in.errorString();
         return false;
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        qCWarning(lcImageView).noquote() << "cannot write" << target << out.errorString();
+        qCWarning(lcCanvas).noquote() << "cannot write" << target << out.errorString();
         return false;
     }
     constexpr qint64 kChunk = 1 << 20;
@@ -37,12 +37,12 @@ bool replaceWithCopy(const QString &source, const QString &target)
             break;
     }
     if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError) {
-        qCWarning(lcImageView).noquote()
+        qCWarning(lcCanvas).noquote()
                 << "copy to" << target << "failed:" << in.errorString() << out.errorString();
         return false;
     }
     if (!out.commit()) {
-        qCWarning(lcImageView).noquote() << "cannot write" << target << out.errorString();
+        qCWarning(lcCanvas).noquote() << "cannot write" << target << out.errorString();
         return false;
     }
     return true;
@@ -57,18 +57,18 @@ bool replaceWithImage(const QImage &image, const QString &target, int quality)
         format = "png";
     QSaveFile out(target);
     if (image.isNull() || !out.open(QIODevice::WriteOnly)) {
-        qCWarning(lcImageView).noquote()
+        qCWarning(lcCanvas).noquote()
                 << "cannot write the picture to" << target << out.errorString();
         return false;
     }
     QImageWriter writer(&out, format);
     writer.setQuality(quality);
     if (!writer.write(image)) {
-        qCWarning(lcImageView).noquote() << "cannot encode" << target << writer.errorString();
+        qCWarning(lcCanvas).noquote() << "cannot encode" << target << writer.errorString();
         return false;
     }
     if (!out.commit()) {
-        qCWarning(lcImageView).noquote() << "cannot write" << target << out.errorString();
+        qCWarning(lcCanvas).noquote() << "cannot write" << target << out.errorString();
         return false;
     }
     return true;

@@ -1,8 +1,8 @@
 #include "orvtest.h"
 
+#include "canvas/imagepreviewmenu.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
-#include "imageview/imagepreviewmenu.h"
 #include "menuwatcher.h"
 #include "messageboxwatcher.h"
 

@@ -1,7 +1,7 @@
-#include "imageview/imagecontainer.h"
+#include "canvas/imagecontainer.h"
 
-#include "imageview/canvasboard_p.h"
-#include "imageview/canvasrules_p.h"
+#include "canvas/canvasboard_p.h"
+#include "canvas/canvasrules_p.h"
 
 #include "boardtoolbase.h"
 #include "orvpainter.h"

@@ -1,0 +1,3 @@
+#include "canvas/canvaslogging_p.h"
+
+Q_LOGGING_CATEGORY(lcCanvas, "orv.canvas")

@@ -1,0 +1,3 @@
+#include "cloudpickerlogging_p.h"
+
+Q_LOGGING_CATEGORY(lcCloudPicker, "orv.cloudpicker", QtInfoMsg)
