@@ -445,7 +445,9 @@ void ExamBaseBridge::uploadImageByLocal(const QString &cbKey)
                        textById("ID_ImageFiles") + QStringLiteral("(*.png *.jpg *.jpeg *.bmp)"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setViewMode(QFileDialog::Detail);
-    if (dialog.exec() != QDialog::Accepted)
+    // The page and this bridge may go while the dialog runs.
+    const QPointer<ExamBaseBridge> self(this);
+    if (dialog.exec() != QDialog::Accepted || !self)
         return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())

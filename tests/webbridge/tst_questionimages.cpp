@@ -29,6 +29,7 @@
 #include "webproxyerror.h"
 
 #include <QBuffer>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +47,7 @@ public:
     using ExamBaseBridge::adjustExamImage;
     using ExamBaseBridge::ExamBaseBridge;
     using ExamBaseBridge::isImageMatch;
+    using ExamBaseBridge::uploadImageByLocal;
     UploadImageByQRCodeWidget *panel() const { return m_qrCodeWidget; }
     WaitingSpinnerWidget *spinner() const { return m_loadingWidget; }
 };
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void phonePhotos();
     void phonePanelChoices();
     void closedPhonePanelHandsNothingOn();
+    void bridgeGoneWhileChoosingLocalFiles();
     void screenshot_data();
     void screenshot();
     void screenshotWhileCapturing();
@@ -651,6 +654,30 @@ void tst_QuestionImages::closedPhonePanelHandsNothingOn()
     QTRY_COMPARE(answers().size(), 1);
     QCOMPARE(answers().at(0).first, QString("next"));
     QCOMPARE(m_stored, QList<QSize> { QSize(40, 30) });
+}
+
+// The page's window goes while the user picks local files: the dialog,
+// which has no parent, still ends, and nothing is uploaded for the bridge.
+void tst_QuestionImages::bridgeGoneWhileChoosingLocalFiles()
+{
+    const QString file = picture(QStringLiteral("gone.png"), QSize(20, 20));
+    const QPointer<QuestionBridge> bridge
+            = new QuestionBridge(m_view.get(), m_view.get(), WebSubWindowBridge::FromIm);
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        asked = dialog != nullptr;
+        delete bridge.data();
+        if (dialog) {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    bridge->uploadImageByLocal(QStringLiteral("gone"));
+    QVERIFY(asked);
+    QVERIFY(!bridge);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_phone->server().requestsFor(QStringLiteral("/cos/upload")).size(), 0);
 }
 
 void tst_QuestionImages::screenshot_data()
