@@ -1,5 +1,6 @@
 #include "imageview/imagepreview.h"
 
+#include "hub/filedialogs_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 #include "imageview/imageviewlogging_p.h"
@@ -1965,8 +1966,10 @@ void ImagePreview::downloadBtnSlot()
     if (m_menuType == ImagePreviewMenu::CANVAS_LOCAL)
         filter = textById("ID_ImageFiles_JpgPngJpegBmp");
 
-    QString savePath = QFileDialog::getSaveFileName(this, textById("ID_SaveFile"),
-                                                    QStringLiteral("%1").arg(proposed), filter);
+    const QPointer<ImagePreview> self(this);
+    QString savePath = FileDialogs::saveFileName(this, textById("ID_SaveFile"), proposed, filter);
+    if (!self)
+        return;
     qCInfo(lcImageView).noquote() << "ImagePreview download savePath" << savePath << ", uuid"
                                   << m_uuid;
     if (savePath.isEmpty())
