@@ -144,3 +144,13 @@ QByteArray orvFrameToPcm16(const AVFrame *frame)
     }
     return pcm;
 }
+
+bool orvPictureEndedBy(const AVStream *stream, double pictureSeconds, double seconds)
+{
+    AVRational rate = stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = stream->r_frame_rate;
+    const double length = rate.num > 0 && rate.den > 0 ? 1.0 / av_q2d(rate) : 0.001;
+    // A microsecond for the rounding of a picture that ends right there.
+    return pictureSeconds + length <= seconds + 1e-6;
+}

@@ -7,6 +7,7 @@
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVStream;
 struct SwsContext;
 
 // What the camera library's readers share of FFmpeg: opening a file and
@@ -26,3 +27,8 @@ QImage orvFrameToImage(const AVFrame *frame, SwsContext **scaler);
 // An audio frame as signed 16-bit samples, channels interleaved, whatever
 // sample format the decoder gave; empty for a format it does not know.
 QByteArray orvFrameToPcm16(const AVFrame *frame);
+// Whether a picture of stream shown from pictureSeconds is over by
+// seconds. A picture shows until the next one, a whole frame at the
+// stream's rate later, so a position anywhere in that span is the
+// picture's.
+bool orvPictureEndedBy(const AVStream *stream, double pictureSeconds, double seconds);

@@ -49,21 +49,31 @@ struct OrvMediaDecoder::Private
         avformat_close_input(&format);
     }
 
-    qint64 frameMs(const Stream &stream) const
+    // Seconds from the start of the file.
+    double frameSeconds(const Stream &stream) const
     {
         const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE
                 ? frame->best_effort_timestamp
                 : frame->pts;
         if (pts == AV_NOPTS_VALUE)
             return 0;
-        const double seconds = pts * av_q2d(format->streams[stream.index]->time_base);
-        return qint64((seconds - startSeconds) * 1000.0 + 0.5);
+        return pts * av_q2d(format->streams[stream.index]->time_base) - startSeconds;
     }
 
-    qint64 halfFrameMs() const
+    // Whether the frame just received is over before the stream's seek
+    // target, and so is not played.
+    bool endsBeforeTarget(const Stream &stream) const
     {
-        const AVRational rate = format->streams[picture.index]->avg_frame_rate;
-        return rate.num > 0 ? qint64(500.0 / av_q2d(rate)) : 1;
+        if (stream.skipBeforeMs < 0)
+            return false;
+        const double seconds = frameSeconds(stream);
+        if (&stream == &picture) {
+            return orvPictureEndedBy(format->streams[stream.index], seconds,
+                                     stream.skipBeforeMs / 1000.0);
+        }
+        const qint64 ms = qint64(seconds * 1000.0 + 0.5);
+        return ms + qint64(1000.0 * frame->nb_samples / std::max(1, frame->sample_rate))
+                < stream.skipBeforeMs;
     }
 };
 
@@ -201,12 +211,9 @@ bool OrvMediaDecoder::next(Item *item)
                 continue;
             if (rc < 0)
                 return fail(rc, QString());
-            const qint64 ms = p.frameMs(*stream);
+            const qint64 ms = qint64(p.frameSeconds(*stream) * 1000.0 + 0.5);
             const bool isPicture = stream == &p.picture;
-            const qint64 lastMs = isPicture
-                    ? ms + p.halfFrameMs()
-                    : ms + qint64(1000.0 * p.frame->nb_samples / std::max(1, p.frame->sample_rate));
-            if (lastMs < stream->skipBeforeMs) {
+            if (p.endsBeforeTarget(*stream)) {
                 if (isPicture) {
                     p.skippedPicture = orvFrameToImage(p.frame, &p.scaler);
                     p.skippedPictureMs = ms;

@@ -158,10 +158,7 @@ bool OrvVideoReader::readFrame(QImage *image, double *timestamp)
             const double seconds = pts == AV_NOPTS_VALUE
                     ? 0
                     : (pts - d->streamStart) * av_q2d(stream->time_base);
-            // Half a frame of slack so a seek to a frame's own time returns that frame.
-            const double slack
-                    = stream->avg_frame_rate.num > 0 ? 0.5 / av_q2d(stream->avg_frame_rate) : 0.001;
-            if (seconds + slack < d->skipBefore) {
+            if (d->skipBefore >= 0 && orvPictureEndedBy(stream, seconds, d->skipBefore)) {
                 av_frame_unref(d->frame);
                 continue;
             }

@@ -575,7 +575,10 @@ void TeenModeWidget::createForgetPasswordWidget()
     buttonRow->addWidget(okBtn);
     layout->addLayout(buttonRow);
 
-    OrvCustomNormalDialog dialog(2, this, Qt::WindowFlags(), nullptr, false);
+    // On the heap: a late reply may close this widget's frame while the
+    // dialog runs, and the widget then takes the dialog with it.
+    const QPointer<OrvCustomNormalDialog> dialog
+            = new OrvCustomNormalDialog(2, this, Qt::WindowFlags(), nullptr, false);
     auto *scrollArea = new QScrollArea;
     scrollArea->setWidgetResizable(true);
     scrollArea->setWidget(content);
@@ -583,20 +586,21 @@ void TeenModeWidget::createForgetPasswordWidget()
     scrollArea->setMinimumSize(340, 366);
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    dialog.setCenterWidget(scrollArea, true);
+    dialog->setCenterWidget(scrollArea, true);
     GlobalStyle::getInstance()->applyCurrentStyle(
             scrollArea, QStringLiteral("QScrollArea_TransBgAndNoneBorder"), false);
     GlobalStyle::getInstance()->applyCurrentStyle(content, QStringLiteral("QWidget_NormalWhiteBg"),
                                                   false);
     content->setStyleSheet(QStringLiteral(".QWidget{background-color: white;}"));
     scrollArea->setStyleSheet(QStringLiteral("QScrollArea{background: transparent;border: none;}"));
-    dialog.setTitleText(textById("ID_TeenMode_ResetPassword"));
-    connect(okBtn, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog->setTitleText(textById("ID_TeenMode_ResetPassword"));
+    connect(okBtn, &QPushButton::clicked, dialog, &QDialog::accept);
 
     QApplication::clipboard()->setText(kSupportAddress, QClipboard::Clipboard);
     SimpleMessagePopup::popupSimpleMessage(textById("ID_TeenMode_EmailHasBeenCopied"), 3000,
                                            scrollArea, 0);
-    dialog.exec();
+    dialog->exec();
+    delete dialog.data();
 }
 
 void TeenModeWidget::initLoadingWidget(QWidget *parent)

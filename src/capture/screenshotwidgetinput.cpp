@@ -127,15 +127,18 @@ void ScreenshotWidget::mouseMoveEvent(QMouseEvent *event)
             const QRect old = RubberBand::rect();
             if (_maxSize.isValid() || _minSize.isValid()) {
                 // Dragged to the left or upward, the limits apply to the
-                // pointer's side, so the press point stays a corner.
+                // pointer's side, so the press point stays a corner. The
+                // largest size is measured from the press point, not from
+                // the selection so far: before the first move that is no
+                // selection at all, or the thin one a click left behind.
                 if (_minSize.isValid() && _minSize.width() > r.width() && cur.x() < _pressPos.x())
                     cur.setX(_pressPos.x() - _minSize.width());
                 if (_minSize.isValid() && _minSize.height() > r.height() && cur.y() < _pressPos.y())
                     cur.setY(_pressPos.y() - _minSize.height());
                 if (_maxSize.isValid() && _maxSize.width() < r.width() && cur.x() < _pressPos.x())
-                    cur.setX(old.left());
+                    cur.setX(_pressPos.x() - _maxSize.width() + 1);
                 if (_maxSize.isValid() && _maxSize.height() < r.height() && cur.y() < _pressPos.y())
-                    cur.setY(old.top());
+                    cur.setY(_pressPos.y() - _maxSize.height() + 1);
                 r = QRect(_pressPos, cur).normalized();
             }
             limitBand(r, r, RubberBand::None);

@@ -5,6 +5,7 @@
 #include "classjoin/classjoinwidgets_p.h"
 #include "classjoin/hoverpixmapwidget.h"
 #include "classjoin/qrcodelabel.h"
+#include "hub/filedialogs_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 
@@ -24,7 +25,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -376,7 +376,8 @@ QString ClusterQRCodeWidget::askSaveFileName()
                                         .arg(QDateTime::currentDateTime().toString(
                                                 QStringLiteral("yyyy-MM-dd_hhmmss")));
     const QString folder = OrvSettings::instance(QString())->getSaveAsFilesPath();
-    const QString fileName = QFileDialog::getSaveFileName(
+    // Empty also when this panel went while the dialog ran.
+    const QString fileName = FileDialogs::saveFileName(
             this, textById("ID_SaveFile"), folder + QLatin1Char('/') + defaultName,
             textById("ID_clusterqrcode_PngFiles") + QStringLiteral(" (*.png)"));
     if (fileName.isEmpty())

@@ -374,18 +374,21 @@ void EditTool::saveToCloud()
     const QPointer<EditTool> self(this);
     auto *picker
             = new CloudFolderSelectWidget(CloudFolderSelectWidget::CloudDiskFolder, m_window, 0);
-    OrvCustomNormalDialog dialog(1, m_window, Qt::WindowFlags(), nullptr, false);
-    dialog.setTitleText(textById("ID_CloudDisk_My"));
-    dialog.setCenterWidget(picker, true);
-    connect(picker, &CloudFolderSelectWidget::signalOk, &dialog, &QDialog::accept);
-    connect(picker, &CloudFolderSelectWidget::signalCancel, &dialog, &QDialog::reject);
+    // On the heap: the editor window may go while the dialog runs, and
+    // takes the dialog with it.
+    const QPointer<OrvCustomNormalDialog> dialog
+            = new OrvCustomNormalDialog(1, m_window, Qt::WindowFlags(), nullptr, false);
+    dialog->setTitleText(textById("ID_CloudDisk_My"));
+    dialog->setCenterWidget(picker, true);
+    connect(picker, &CloudFolderSelectWidget::signalOk, dialog, &QDialog::accept);
+    connect(picker, &CloudFolderSelectWidget::signalCancel, dialog, &QDialog::reject);
     const QPointer<CloudFolderSelectWidget> pickerGuard(picker);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (!self || !accepted || !pickerGuard)
+    const bool picked = dialog->exec() == QDialog::Accepted && pickerGuard;
+    const quint64 folderId = picked ? quint64(pickerGuard->folderId()) : 0;
+    delete dialog.data();
+    if (!self || !picked)
         return;
 
-    const quint64 folderId = quint64(pickerGuard->folderId());
-    pickerGuard->deleteLater();
     const QString path = saveTempImage();
     if (path.isEmpty())
         return;

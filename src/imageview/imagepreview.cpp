@@ -1,6 +1,7 @@
 #include "imageview/imagepreview.h"
 
 #include "canvas/qrcodescan_p.h"
+#include "hub/filedialogs_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 #include "imageview/imageviewlogging_p.h"
@@ -1830,17 +1831,23 @@ void ImagePreview::onSaveToCloud()
     if (!m_operable || !maySaveToCloud())
         return;
     auto *picker = new CloudFolderSelectWidget(CloudFolderSelectWidget::CloudDiskFolder, this, 0);
-    OrvCustomNormalDialog dialog(1, this, Qt::WindowFlags(), nullptr, false);
-    dialog.setTitleText(textById("ID_CloudDisk_My"));
-    dialog.setCenterWidget(picker, true);
-    connect(picker, &CloudFolderSelectBaseWidget::signalOk, &dialog, &QDialog::accept);
-    connect(picker, &CloudFolderSelectBaseWidget::signalCancel, &dialog, &QDialog::reject);
-    if (dialog.exec() == QDialog::Rejected)
+    // On the heap: the window may be deleted while the dialog runs, and
+    // takes the dialog with it.
+    const QPointer<OrvCustomNormalDialog> dialog
+            = new OrvCustomNormalDialog(1, this, Qt::WindowFlags(), nullptr, false);
+    dialog->setTitleText(textById("ID_CloudDisk_My"));
+    dialog->setCenterWidget(picker, true);
+    connect(picker, &CloudFolderSelectBaseWidget::signalOk, dialog, &QDialog::accept);
+    connect(picker, &CloudFolderSelectBaseWidget::signalCancel, dialog, &QDialog::reject);
+    const QPointer<ImagePreview> self(this);
+    const QPointer<CloudFolderSelectWidget> pickerGuard(picker);
+    const bool picked = dialog->exec() == QDialog::Accepted && pickerGuard;
+    const qint64 folderId = picked ? pickerGuard->folderId() : 0;
+    delete dialog.data();
+    if (!self || !picked)
         return;
     trackCloudFileOperation(QStringLiteral("保存至云盘"), cloudFileFields(),
                             "CloudFileOperation Image SaveToCloud:", m_fileName, m_fileId);
-    const qint64 folderId = picker->folderId();
-    delete picker;
 
     tempSave();
     auto *upload = new SaveToCloudDiskWidget(this);
@@ -1959,8 +1966,10 @@ void ImagePreview::downloadBtnSlot()
     if (m_menuType == ImagePreviewMenu::CANVAS_LOCAL)
         filter = textById("ID_ImageFiles_JpgPngJpegBmp");
 
-    QString savePath = QFileDialog::getSaveFileName(this, textById("ID_SaveFile"),
-                                                    QStringLiteral("%1").arg(proposed), filter);
+    const QPointer<ImagePreview> self(this);
+    QString savePath = FileDialogs::saveFileName(this, textById("ID_SaveFile"), proposed, filter);
+    if (!self)
+        return;
     qCInfo(lcImageView).noquote() << "ImagePreview download savePath" << savePath << ", uuid"
                                   << m_uuid;
     if (savePath.isEmpty())

@@ -59,6 +59,8 @@ MeetingJoinDialog::MeetingJoinDialog(quint64 schoolId, quint64 courseId,
     initLoadingWidget();
     // The title bar moves the window, but not through its buttons.
     FramelessManager::Options options;
+    options.titleBarHeight = TitleBarHeight;
+    options.dark = dark;
     options.movableArea = [](const QPoint &pos) { return pos.y() < TitleBarHeight; };
     options.ignoredArea = [this](const QPoint &pos) {
         return qobject_cast<QAbstractButton *>(childAt(pos)) != nullptr;

@@ -65,6 +65,9 @@ QList<ClusterID> ShareToChatTool::getSelectContacts(const std::vector<quint64> &
                                                     QWidget *parent, bool hideSchoolChart,
                                                     bool forwardMode, bool transmitStyle)
 {
+    // The window may go while the picker runs; the muted warning then has
+    // no parent.
+    const QPointer<QWidget> window(parent);
     const QPointer<ContactsSelectViewModel> picker
             = ContactsSelectViewModel::createContactsSelectTool(
                     forwardMode ? ForwardMessagesModel : ShareToChatModel, ClusterID(), nullptr,
@@ -94,7 +97,7 @@ QList<ClusterID> ShareToChatTool::getSelectContacts(const std::vector<quint64> &
     // The parent may close while the dialog runs and take the dialog and
     // the picker with it; exec then answers Rejected.
     if (dialog->exec() == QDialog::Accepted && picker)
-        targets = removeMutedTargets(picker->getSelectedContacts(), parent);
+        targets = removeMutedTargets(picker->getSelectedContacts(), window);
     delete dialog.data();
     return targets;
 }

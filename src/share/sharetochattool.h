@@ -212,7 +212,7 @@ private:
     // Runs a share of one request (url and query, from the chat engine's
     // builders) over targets.
     void shareByRequest(const QList<OrvEngine::ClusterID> &targets, CloudRcType kind,
-                        QWidget *parent, bool isMicrolecture, const QString &url,
+                        const QPointer<QWidget> &parent, bool isMicrolecture, const QString &url,
                         const QUrlQuery &query, const RecordShare &record);
     // The record of an online document's share, when it is one.
     RecordShare documentRecord(bool isCDocument, quint64 fileId, int publicType);

@@ -18,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QUrlQuery>
+#include <QWidget>
 
 using OrvEngine::ChatEngine;
 using OrvEngine::ClusterID;
@@ -52,12 +53,12 @@ ShareToChatTool::RecordShare ShareToChatTool::documentRecord(bool isCDocument, q
 }
 
 void ShareToChatTool::shareByRequest(const QList<ClusterID> &targets, CloudRcType kind,
-                                     QWidget *parent, bool isMicrolecture, const QString &url,
-                                     const QUrlQuery &query, const RecordShare &record)
+                                     const QPointer<QWidget> &parent, bool isMicrolecture,
+                                     const QString &url, const QUrlQuery &query,
+                                     const RecordShare &record)
 {
-    const QPointer<QWidget> window(parent);
-    runShareTasks(targets, ShareContext(kind, {}, window, isMicrolecture),
-                  shareStarter(QUrl(url, QUrl::TolerantMode), query, window), record);
+    runShareTasks(targets, ShareContext(kind, {}, parent, isMicrolecture),
+                  shareStarter(QUrl(url, QUrl::TolerantMode), query, parent), record);
 }
 
 QList<ClusterID> ShareToChatTool::cloudTargets(const QList<ClusterID> &targets,
@@ -173,11 +174,12 @@ bool ShareToChatTool::shareCloudFile(quint64 userFileId, QWidget *parent, bool e
                                      const QList<ClusterID> &targets, bool isMicrolecture,
                                      int publicType)
 {
-    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, parent);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, window);
     if (chosen.isEmpty())
         return false;
     shareByRequest(
-            chosen, CloudRcFile, parent, isMicrolecture,
+            chosen, CloudRcFile, window, isMicrolecture,
             ChatEngine::instance()->getCloudFileShareUrl(engineFlag),
             ChatEngine::instance()->makeCloudFileShareQuery(userFileId, engineFlag, courseId),
             documentRecord(isCDocument, userFileId, publicType));
@@ -186,10 +188,11 @@ bool ShareToChatTool::shareCloudFile(quint64 userFileId, QWidget *parent, bool e
 
 bool ShareToChatTool::shareCloudFile(const QString &userFileIds, QWidget *parent)
 {
-    const QList<ClusterID> chosen = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = getSelectContacts({}, {}, window, false, false, false);
     if (chosen.isEmpty())
         return false;
-    runShareTasks(chosen, ShareContext(CloudRcFile, {}, parent, false),
+    runShareTasks(chosen, ShareContext(CloudRcFile, {}, window, false),
                   [userFileIds](const QList<ClusterID> &) {
                       QString taskId;
                       FileTransferManager::instance()->batchShare(userFileIds, taskId);
@@ -203,10 +206,11 @@ bool ShareToChatTool::shareCloudFile(quint64 sid, quint64 orgDiskId, const QStri
                                      const QList<ClusterID> &targets, bool isCDocument,
                                      QWidget *parent)
 {
-    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, parent);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, window);
     if (chosen.isEmpty())
         return false;
-    runShareTasks(chosen, ShareContext(CloudRcFile, {}, parent, false),
+    runShareTasks(chosen, ShareContext(CloudRcFile, {}, window, false),
                   [sid, orgDiskId, userFileIds](const QList<ClusterID> &) {
                       QString taskId;
                       FileTransferManager::instance()->batchShare(sid, orgDiskId, userFileIds,
@@ -221,10 +225,11 @@ bool ShareToChatTool::shareImCloudFile(quint64 fileId, QWidget *parent, bool isC
                                        const QList<ClusterID> &targets, bool isMicrolecture,
                                        int publicType)
 {
-    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, parent);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, window);
     if (chosen.isEmpty())
         return false;
-    shareByRequest(chosen, CloudRcFile, parent, isMicrolecture,
+    shareByRequest(chosen, CloudRcFile, window, isMicrolecture,
                    ChatEngine::instance()->getImCloudFileShareUrl(),
                    ChatEngine::instance()->makeImCloudFileShareQuery(fileId),
                    documentRecord(isCDocument, fileId, publicType));
@@ -241,7 +246,8 @@ void ShareToChatTool::shareClusterNoticAttachFile(quint64 originId, QWidget *par
                                                   bool isMicrolecture, int publicType,
                                                   QString fileName)
 {
-    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, parent);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, window);
     if (chosen.isEmpty())
         return;
     CoreEngine *core = CoreEngine::instance();
@@ -252,7 +258,7 @@ void ShareToChatTool::shareClusterNoticAttachFile(quint64 originId, QWidget *par
     query.addQueryItem(QStringLiteral("fileName"), fileName);
     query.addQueryItem(QStringLiteral("appType"), QStringLiteral("1"));
     shareByRequest(
-            chosen, CloudRcFile, parent, isMicrolecture,
+            chosen, CloudRcFile, window, isMicrolecture,
             QStringLiteral("%1/cloudspace/api/appendix/shareFile").arg(core->getApiBaseUrl()),
             query, documentRecord(isCDocument, originId, publicType));
 }
@@ -260,22 +266,24 @@ void ShareToChatTool::shareClusterNoticAttachFile(quint64 originId, QWidget *par
 bool ShareToChatTool::shareCloudHomework(quint64 fileId, QWidget *parent, bool engineFlag,
                                          quint64 courseId)
 {
-    const QList<ClusterID> chosen = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = getSelectContacts({}, {}, window, false, false, false);
     if (chosen.isEmpty())
         return false;
     ChatEngine *chat = ChatEngine::instance();
-    shareByRequest(chosen, CloudRcHomework, parent, false, chat->getCloudFileShareUrl(engineFlag),
+    shareByRequest(chosen, CloudRcHomework, window, false, chat->getCloudFileShareUrl(engineFlag),
                    chat->makeCloudFileShareQuery(fileId, engineFlag, courseId), {});
     return true;
 }
 
 bool ShareToChatTool::shareCloudExam(quint64 examId, int examKind, QWidget *parent)
 {
-    const QList<ClusterID> chosen = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = getSelectContacts({}, {}, window, false, false, false);
     if (chosen.isEmpty())
         return false;
     ChatEngine *chat = ChatEngine::instance();
-    shareByRequest(chosen, examKind == 1 ? CloudRcExam : CloudRcNewExam, parent, false,
+    shareByRequest(chosen, examKind == 1 ? CloudRcExam : CloudRcNewExam, window, false,
                    chat->getCloudExamShareUrl(), chat->makeCloudExamShareQuery(examId, examKind),
                    {});
     return true;
@@ -284,11 +292,12 @@ bool ShareToChatTool::shareCloudExam(quint64 examId, int examKind, QWidget *pare
 bool ShareToChatTool::shareNewCloudExam(quint64 examId, int examKind, QWidget *parent,
                                         bool engineFlag, quint64 courseId)
 {
-    const QList<ClusterID> chosen = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = getSelectContacts({}, {}, window, false, false, false);
     if (chosen.isEmpty())
         return false;
     ChatEngine *chat = ChatEngine::instance();
-    shareByRequest(chosen, examKind == 1 ? CloudRcExam : CloudRcNewExam, parent, false,
+    shareByRequest(chosen, examKind == 1 ? CloudRcExam : CloudRcNewExam, window, false,
                    chat->getCloudFileShareUrl(engineFlag),
                    chat->makeCloudFileShareQuery(examId, engineFlag, courseId), {});
     return true;
@@ -308,14 +317,15 @@ void ShareToChatTool::shareSharedCloudFile(OrvEngine::ChatMsgType type, const QS
                                            const QList<ClusterID> &targets, quint64 docId,
                                            int publicType)
 {
-    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, parent);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> chosen = cloudTargets(targets, isCDocument, window);
     if (chosen.isEmpty())
         return;
     sendChatCloudFile(type, chosen, content, extra, QString());
     if (isCDocument)
         sendShareCDocuments(docId, chosen, publicType);
     SimpleMessagePopup::popupSimpleMessage(textById("ID_CloudSpace_TransmitSuccessTip"),
-                                           SuccessToastMs, parent, 0);
+                                           SuccessToastMs, window, 0);
 }
 
 void ShareToChatTool::initFileTransfer()

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QSharedPointer>
+#include <QWidget>
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr int UserDiskTokenFlag = 6;
 
 bool ShareToChatTool::saveToCloudDisk(const QString &path, QWidget *parent)
 {
+    const QPointer<QWidget> window(parent);
     auto *picker = new CloudFolderSelectWidget(CloudFolderSelectWidget::CloudDiskFolder, parent, 0);
     const QPointer<OrvCustomNormalDialog> dialog
             = new OrvCustomNormalDialog(true, 1, parent, Qt::WindowFlags(), nullptr);
@@ -42,7 +44,7 @@ bool ShareToChatTool::saveToCloudDisk(const QString &path, QWidget *parent)
     if (!accepted)
         return false;
 
-    const QPointer<SaveToCloudDiskWidget> uploads = new SaveToCloudDiskWidget(parent);
+    const QPointer<SaveToCloudDiskWidget> uploads = new SaveToCloudDiskWidget(window);
     m_saveToCloudWidget = uploads;
     // Each widget releases itself when its own upload is done; a later
     // save's widget, current meanwhile, stays until its upload is done too.

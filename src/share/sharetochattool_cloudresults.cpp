@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QWidget>
 
 #include <limits>
 
@@ -330,7 +331,8 @@ uint ShareToChatTool::getDuration(const QString &text)
 bool ShareToChatTool::shareQuestionsExamPaper(quint64 shareId, int examKind,
                                               const QString &fileName, QWidget *parent)
 {
-    const QList<ClusterID> targets = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, {}, window, false, false, false);
     if (targets.isEmpty())
         return false;
     const ChatMsgType type
@@ -369,17 +371,17 @@ bool ShareToChatTool::shareQuestionsExamPaper(quint64 shareId, int examKind,
     for (const ClusterID &target : served)
         send(target);
     SimpleMessagePopup::popupSimpleMessage(textById("ID_CloudSpace_TransmitSuccessTip"),
-                                           SuccessToastMs, parent, 0);
+                                           SuccessToastMs, window, 0);
     return true;
 }
 
 void ShareToChatTool::shareHomeworkCloudFile(quint64 fileId, const QString &thumbnail,
                                              QWidget *parent, bool isCDocument)
 {
-    const QList<ClusterID> targets = getSelectContacts({}, {}, parent, isCDocument, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, {}, window, isCDocument, false, false);
     if (targets.isEmpty())
         return;
-    const QPointer<QWidget> window(parent);
     OrvHttpManager::requestShareCloudFileInIM(
             QString::number(fileId),
             [this, targets, thumbnail, window](QSharedPointer<ResponsePod> reply) {

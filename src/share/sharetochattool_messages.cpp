@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWidget>
 
 using OrvEngine::ChatEngine;
 using OrvEngine::ChatMsgPtr;
@@ -41,7 +42,8 @@ constexpr QSize ClusterJoinPanelSize(688, 568);
 
 void ShareToChatTool::shareText(const QString &text, QWidget *parent)
 {
-    const QList<ClusterID> targets = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, {}, window, false, false, false);
     if (targets.isEmpty())
         return;
     deliver(
@@ -49,13 +51,14 @@ void ShareToChatTool::shareText(const QString &text, QWidget *parent)
             [text](const ClusterID &target) {
                 ChatEngine::instance()->sendTextMsg(target, text, {}, 0, QString(), 0);
             },
-            UsageCounts | SuccessToast, parent);
+            UsageCounts | SuccessToast, window);
 }
 
 bool ShareToChatTool::shareLMSActivity(const QString &json, QWidget *parent,
                                        const QList<ClusterID> &checked)
 {
-    const QList<ClusterID> targets = getSelectContacts({}, checked, parent, false, false, true);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, checked, window, false, false, true);
     if (targets.isEmpty())
         return false;
     QJsonParseError error;
@@ -77,14 +80,15 @@ bool ShareToChatTool::shareLMSActivity(const QString &json, QWidget *parent,
                                                           target, 0, none.constData(), content,
                                                           QString(), 0);
             },
-            UsageCounts, parent);
+            UsageCounts, window);
     return true;
 }
 
 void ShareToChatTool::shareAssistantMsg(const QString &content, const QString &extra,
                                         QWidget *parent)
 {
-    const QList<ClusterID> targets = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, {}, window, false, false, false);
     if (targets.isEmpty())
         return;
     deliver(
@@ -93,7 +97,7 @@ void ShareToChatTool::shareAssistantMsg(const QString &content, const QString &e
                 ChatEngine::instance()->sendCustomMsg(target, OrvEngine::ChatMsgTypeAssistant,
                                                       content, extra, 0);
             },
-            UsageCounts | SuccessToast, parent);
+            UsageCounts | SuccessToast, window);
 }
 
 void ShareToChatTool::shareMyCard(const QString &content, const QList<ClusterID> &targets,
@@ -117,8 +121,9 @@ void ShareToChatTool::shareNoAttachChatMsg(ChatMsgType type, const QString &cont
                                            const std::vector<quint64> &disableUsers,
                                            QWidget *parent)
 {
+    const QPointer<QWidget> window(parent);
     const QList<ClusterID> targets
-            = getSelectContacts(disableUsers, {}, parent, false, false, false);
+            = getSelectContacts(disableUsers, {}, window, false, false, false);
     OrvTrack *track = OrvTrack::instance();
     if (targets.isEmpty()) {
         if (type == OrvEngine::ChatMsgTypeCard)
@@ -136,7 +141,7 @@ void ShareToChatTool::shareNoAttachChatMsg(ChatMsgType type, const QString &cont
             [type, content, extra, ids](const ClusterID &target) {
                 ChatEngine::instance()->sendNoAttachChatMsg(type, target, content, extra, ids, 0);
             },
-            SuccessToast, parent);
+            SuccessToast, window);
 }
 
 QList<ClusterID> ShareToChatTool::getQrCodeSelectContacts(const std::vector<quint64> &disableUsers,
@@ -165,9 +170,10 @@ QList<ClusterID> ShareToChatTool::getQrCodeSelectContacts(const std::vector<quin
     connect(panel, &ClusterJoinWidget::onGoToOpenBtnChicked, dialog, &QDialog::reject);
 
     const QPointer<ClusterJoinWidget> guard(panel);
+    const QPointer<QWidget> window(parent);
     QList<ClusterID> targets;
     if (dialog->exec() == QDialog::Accepted && guard)
-        targets = removeMutedTargets(guard->getSelectedContacts(), parent);
+        targets = removeMutedTargets(guard->getSelectedContacts(), window);
     delete dialog.data();
     return targets;
 }
@@ -178,8 +184,9 @@ void ShareToChatTool::shareNoAttachQrCode(ChatMsgType type, const QString &conte
                                           quint64 schoolId, quint64 clusterId, int tabIndex,
                                           bool isAccess, int notOpenMode, QWidget *parent)
 {
+    const QPointer<QWidget> window(parent);
     const QList<ClusterID> targets = getQrCodeSelectContacts(
-            disableUsers, schoolId, clusterId, tabIndex, isAccess, notOpenMode, parent);
+            disableUsers, schoolId, clusterId, tabIndex, isAccess, notOpenMode, window);
     if (targets.isEmpty())
         return;
     deliver(
@@ -187,7 +194,7 @@ void ShareToChatTool::shareNoAttachQrCode(ChatMsgType type, const QString &conte
             [type, content, extra, ids](const ClusterID &target) {
                 ChatEngine::instance()->sendNoAttachChatMsg(type, target, content, extra, ids, 0);
             },
-            SingleChatLookup, parent);
+            SingleChatLookup, window);
 }
 
 void ShareToChatTool::shareAttachChatMsg(ChatMsgType type, quint64 size, const char *data,
@@ -197,7 +204,8 @@ void ShareToChatTool::shareAttachChatMsg(ChatMsgType type, quint64 size, const c
     // Copied before the picker runs: the caller's buffer is only promised
     // for the length of this call.
     const QByteArray attachment = data ? QByteArray(data, int(size)) : QByteArray();
-    const QList<ClusterID> targets = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, {}, window, false, false, false);
     if (targets.isEmpty())
         return;
     deliver(
@@ -207,12 +215,13 @@ void ShareToChatTool::shareAttachChatMsg(ChatMsgType type, quint64 size, const c
                                                           attachment.constData(), content, extra,
                                                           0);
             },
-            SuccessToast, parent);
+            SuccessToast, window);
 }
 
 bool ShareToChatTool::shareLocalFile(const QString &path, QWidget *parent)
 {
-    const QList<ClusterID> targets = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, {}, window, false, false, false);
     if (targets.isEmpty())
         return false;
     deliver(
@@ -220,13 +229,14 @@ bool ShareToChatTool::shareLocalFile(const QString &path, QWidget *parent)
             [path](const ClusterID &target) {
                 ChatEngine::instance()->sendFileMsg(target, -1, path, 0, 0);
             },
-            SingleChatLookup | SuccessToast, parent);
+            SingleChatLookup | SuccessToast, window);
     return true;
 }
 
 bool ShareToChatTool::shareLocalImageFile(const QString &path, QWidget *parent)
 {
-    const QList<ClusterID> targets = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, {}, window, false, false, false);
     if (targets.isEmpty())
         return false;
     const QUrl image = QUrl::fromLocalFile(path);
@@ -235,7 +245,7 @@ bool ShareToChatTool::shareLocalImageFile(const QString &path, QWidget *parent)
             [image](const ClusterID &target) {
                 ChatEngine::instance()->sendImageMsg(target, image, 0);
             },
-            SuccessToast, parent);
+            SuccessToast, window);
     return true;
 }
 

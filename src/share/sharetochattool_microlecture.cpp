@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QWidget>
 
 #include <atomic>
 #include <future>
@@ -143,7 +144,8 @@ void ShareToChatTool::onShareMicrolecture(QUrl imgUrl, bool isCollection, qulong
         }
     }
     // The cover comes meanwhile.
-    const QList<ClusterID> targets = getSelectContacts({}, {}, parent, false, false, false);
+    const QPointer<QWidget> window(parent);
+    const QList<ClusterID> targets = getSelectContacts({}, {}, window, false, false, false);
     if (targets.isEmpty())
         return;
     if (cover.valid())
@@ -163,7 +165,7 @@ void ShareToChatTool::onShareMicrolecture(QUrl imgUrl, bool isCollection, qulong
                                                           target, quint64(thumbnail.size()),
                                                           thumbnail.constData(), content, extra, 0);
             },
-            SingleChatLookup, parent);
+            SingleChatLookup, window);
 }
 
 void ShareToChatTool::shareInviteMicrolecture(const QPixmap &cover, quint64 collectionId,

@@ -2,6 +2,7 @@
 
 #include "webbridgelogging.h"
 
+#include "hub/filedialogs_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 
@@ -17,7 +18,6 @@
 #include "webproxyerror.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -161,8 +161,7 @@ QString saveFileDialog(const QString &proposedName, QWidget *parent)
                                    : QStringLiteral(" (*.%1)").arg(extension))
             + QStringLiteral(";;") + withArg(textById("ID_AllFiles"), extension)
             + QStringLiteral(" (*)");
-    QString chosen = QFileDialog::getSaveFileName(parent, textById("ID_SaveFile"),
-                                                  QStringLiteral("%1").arg(proposed), filter);
+    QString chosen = FileDialogs::saveFileName(parent, textById("ID_SaveFile"), proposed, filter);
     if (chosen.isEmpty())
         return QString();
     OrvSettings::instance(QString())->setSaveAsFilesPath(chosen);
@@ -214,8 +213,8 @@ bool downloadByUrl(const QString &urlPath, QWidget *parent)
 bool downloadToFolder(const QList<Item> &items, QWidget *parent)
 {
     saveAsFolder();
-    const QString folder = QFileDialog::getExistingDirectory(parent, textById("ID_SaveFile"),
-                                                             QString(), QFileDialog::ShowDirsOnly);
+    const QString folder
+            = FileDialogs::existingDirectory(parent, textById("ID_SaveFile"), QString());
     if (folder.isEmpty())
         return false;
     OrvSettings::instance(QString())->setSaveAsFilesPath(folder);

@@ -376,6 +376,12 @@ void ExamBaseBridge::uploadImageByQRcode(const QString &cbKey, bool teacher, int
             [this, cbKey] { uploadImageByLocal(cbKey); });
     connect(panel, &UploadImageByQRCodeWidget::signalUploadCloudImage, this,
             [this, cbKey] { uploadImageByCloud(cbKey); });
+    // Closed by the user, it only hides; released, its request's photos
+    // reach nobody.
+    connect(panel, &UploadImageByQRCodeWidget::rejectUploadImage, this, [this, panel] {
+        if (m_qrCodeWidget == panel)
+            closeAndDeleteQRCodeWidgetUi();
+    });
     // m_qrCodeWidget follows the panel it points to, so a destroyed older
     // panel never clears a newer one.
     if (teacher) {
@@ -396,9 +402,11 @@ void ExamBaseBridge::closeAndDeleteQRCodeWidgetUi()
     if (!m_qrCodeWidget)
         return;
     // Released later: this may run inside one of the panel's own signals.
-    m_qrCodeWidget->close();
-    m_qrCodeWidget->deleteLater();
-    m_qrCodeWidget = nullptr;
+    // Cut off at once: what it still hears until then is no one's.
+    UploadImageByQRCodeWidget *panel = std::exchange(m_qrCodeWidget, nullptr);
+    panel->disconnect(this);
+    panel->close();
+    panel->deleteLater();
 }
 
 void ExamBaseBridge::onUploadImageByQrCodeFinish(QPixmap pixmap)
@@ -437,7 +445,9 @@ void ExamBaseBridge::uploadImageByLocal(const QString &cbKey)
                        textById("ID_ImageFiles") + QStringLiteral("(*.png *.jpg *.jpeg *.bmp)"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setViewMode(QFileDialog::Detail);
-    if (dialog.exec() != QDialog::Accepted)
+    // The page and this bridge may go while the dialog runs.
+    const QPointer<ExamBaseBridge> self(this);
+    if (dialog.exec() != QDialog::Accepted || !self)
         return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())

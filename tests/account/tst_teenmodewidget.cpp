@@ -109,6 +109,8 @@ private Q_SLOTS:
     void failedRequestsShowTheWarningBox();
     void uncheckingEveryRestriction();
     void forgetPasswordCopiesTheAddress();
+    void widgetGoneWhileTheForgetDialogIsOpen_data();
+    void widgetGoneWhileTheForgetDialogIsOpen();
     void secondLoadingReplacesTheFirst();
 
 private:
@@ -734,6 +736,34 @@ void tst_TeenModeWidget::forgetPasswordCopiesTheAddress()
     QCOMPARE(toasts, QStringList({ QStringLiteral("The address has been copied.") }));
     QCOMPARE(m_server->requests().size(), 0);
     QCOMPARE(m_closes->count(), 0);
+}
+
+void tst_TeenModeWidget::widgetGoneWhileTheForgetDialogIsOpen_data()
+{
+    QTest::addColumn<bool>("deleted");
+    // The client closes the frame (a late reply asked it to), or deletes
+    // the widget outright.
+    QTest::newRow("closed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+void tst_TeenModeWidget::widgetGoneWhileTheForgetDialogIsOpen()
+{
+    QFETCH(bool, deleted);
+    storeTeenModeOn();
+    open(TeenModeWidget::VerifyTeenMode);
+    bool dialogShown = false;
+    QTimer::singleShot(0, this, [&] {
+        dialogShown = qobject_cast<OrvCustomNormalDialog *>(QApplication::activeModalWidget());
+        if (deleted)
+            delete m_widget.data();
+        else
+            m_widget->close();
+    });
+    button(QStringLiteral("forgetPwdBtn"))->click();
+    QVERIFY(dialogShown);
+    QTRY_VERIFY(!m_widget);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void tst_TeenModeWidget::secondLoadingReplacesTheFirst()

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void cursorShapes();
     void doubleClick();
     void leavingClearsAThinLeftover();
+    void maximumAfterAThinLeftover();
     void balloonButtons_data();
     void balloonButtons();
     void pan_data();
@@ -118,6 +119,17 @@ void tst_ScreenshotInput::dragOut_data()
                                            << QRect(200, 200, 32, 32) << int(RubberBand::Selected);
     QTest::newRow("beyond the maximum") << QPoint(100, 100) << QPoint(600, 500) << QSize(300, 200)
                                         << QRect(100, 100, 300, 200) << int(RubberBand::Selected);
+    // In one move from the press point, with no selection before it: the
+    // maximum is taken from the pointer's side too.
+    QTest::newRow("beyond the maximum, left")
+            << QPoint(500, 300) << QPoint(100, 380) << QSize(300, 200) << QRect(201, 300, 300, 81)
+            << int(RubberBand::Selected);
+    QTest::newRow("beyond the maximum, up")
+            << QPoint(500, 400) << QPoint(550, 100) << QSize(300, 200) << QRect(500, 201, 51, 200)
+            << int(RubberBand::Selected);
+    QTest::newRow("beyond the maximum, up and left")
+            << QPoint(500, 400) << QPoint(100, 100) << QSize(300, 200) << QRect(201, 201, 300, 200)
+            << int(RubberBand::Selected);
 }
 
 void tst_ScreenshotInput::dragOut()
@@ -316,6 +328,22 @@ void tst_ScreenshotInput::leavingClearsAThinLeftover()
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(m_overlay, &leave);
     QVERIFY(RubberBand::rect().isNull());
+}
+
+void tst_ScreenshotInput::maximumAfterAThinLeftover()
+{
+    open(false, false, QSize(300, 200));
+    m_overlay->setMinSize(QSize());
+    CaptureTest::drag(m_overlay, QPoint(600, 100), QPoint(600, 300));
+    QCOMPARE(RubberBand::stage(), int(RubberBand::Idle));
+    QCOMPARE(RubberBand::rect(), QRect(600, 100, 1, 200));
+    // The line to the right of the press point has nothing to do with the
+    // new selection, which keeps the press point as its corner.
+    CaptureTest::press(m_overlay, QPoint(500, 300));
+    CaptureTest::move(m_overlay, QPoint(100, 380));
+    QCOMPARE(RubberBand::rect(), QRect(201, 300, 300, 81));
+    CaptureTest::release(m_overlay, QPoint(100, 380));
+    QCOMPARE(RubberBand::stage(), int(RubberBand::Selected));
 }
 
 void tst_ScreenshotInput::balloonButtons_data()

@@ -14,10 +14,13 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -105,6 +108,7 @@ private Q_SLOTS:
     void saveRefused_data();
     void saveRefused();
     void saveCancelled();
+    void panelGoneWhileSaving();
 
     void onePreviewAtATime_data();
     void onePreviewAtATime();
@@ -462,6 +466,26 @@ void tst_ClusterQRCodeWidget::saveRefused()
     QVERIFY(!QFile::exists(file));
     QCOMPARE(OrvSettings::instance()->getSaveAsFilesPath(), start.path());
     QVERIFY(toasts(t.tab).isEmpty());
+}
+
+// Whoever embeds the panel deletes it while the save dialog is open: the
+// dialog goes with it, and nothing is written or told.
+void tst_ClusterQRCodeWidget::panelGoneWhileSaving()
+{
+    Tab t(false);
+    t.tab->setClusterData(ClassId, QString(), JoinLink, QString(), QStringLiteral("Seven"),
+                          SchoolId, true);
+    const QPointer<ClusterQRCodeWidget> guard(t.tab);
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        asked = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr;
+        t.window.reset();
+    });
+    t.saveButton()->click();
+    QVERIFY(asked);
+    QVERIFY(!guard);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_boxes->texts().isEmpty());
 }
 
 void tst_ClusterQRCodeWidget::saveCancelled()

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void uploadIntoTheChosenFolder();
     void pickerCancelled();
     void recentOpenFailureStillRefreshes();
+    void editorReleasedWhilePicking();
 
 private:
     // Opens the picker dialog and, once it runs, chooses folderId (0:
@@ -129,6 +130,22 @@ void tst_ImageEditorCloud::recentOpenFailureStillRefreshes()
     QSignalSpy refreshed(ImSignalObject::instance(), &ImSignalObject::signalRefreshCloudDisk);
     saveToCloud(12);
     QTRY_COMPARE(refreshed.count(), 1);
+}
+
+// The client releases the editor while its folder picker is open: the
+// picker's dialog goes with the editor's window, and nothing is uploaded.
+void tst_ImageEditorCloud::editorReleasedWhilePicking()
+{
+    bool picking = false;
+    QTimer::singleShot(0, this, [&picking] {
+        picking = qobject_cast<QDialog *>(QApplication::activeModalWidget()) != nullptr;
+        ImageEditor::release();
+    });
+    QMetaObject::invokeMethod(f.editor(), "onSaveToCloud");
+    QVERIFY(picking);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCoreApplication::processEvents();
+    QVERIFY(m_server.requestsFor(QStringLiteral("/cloudspace/api/user/uploadFile")).isEmpty());
 }
 
 ORV_TEST_MAIN(tst_ImageEditorCloud)

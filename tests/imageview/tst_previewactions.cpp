@@ -16,6 +16,7 @@
 #include "chatengine.h"
 #include "chatinclassengine.h"
 #include "coreengine.h"
+#include "filetransferstate.h"
 #include "localhttpserver.h"
 #include "model.h"
 #include "orvcustomnormaldialog.h"
@@ -497,6 +498,40 @@ private Q_SLOTS:
             QTest::qWait(50);
             QCOMPARE(recentOpens(m_server, QStringLiteral("900")).size(), 0);
         }
+    }
+
+    void windowDeletedWhileItsDialogIsOpen_data()
+    {
+        QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("folder picker") << "OrvCustomNormalDialog"
+                                       << "btnSaveToCloud";
+        QTest::newRow("download folder") << "QFileDialog"
+                                         << "m_downloadBtn";
+    }
+
+    // The client deletes the window while one of its dialogs is open: the
+    // dialog goes with it, and nothing is saved or downloaded.
+    void windowDeletedWhileItsDialogIsOpen()
+    {
+        QFETCH(QString, dialogClass);
+        QFETCH(QString, button);
+
+        m_server.setReply(
+                kUpload,
+                LocalHttpServer::okReply(QJsonObject { { QStringLiteral("fileId"), 900 } }));
+        QSignalSpy downloads(FileTransferState::instance(),
+                             &FileTransferState::signalAddDownloadFile);
+        QPointer<ImagePreview> window = cloudWindow().release();
+        window->show();
+        WhenShown dialogs(dialogClass.toLatin1(), [&window](QWidget *) { delete window.data(); });
+        PreviewFixture::button(window, button.toLatin1())->click();
+        QCOMPARE(dialogs.count(), 1);
+        QVERIFY(!window);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server.requestsFor(kUpload).size(), 0);
+        QCOMPARE(downloads.count(), 0);
     }
 
     void organisationRightsGateTheSlots()

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void cleanup();
 
     void waitsForTheLink();
+    void frameFollowsTheTheme_data();
+    void frameFollowsTheTheme();
     void linkArrives_data();
     void linkArrives();
     void failedLink_data();
@@ -86,7 +88,8 @@ private Q_SLOTS:
     void membersThatNeverCome();
 
 private:
-    void open(const OrvEngine::LessonInfo &info = lesson(), quint64 school = School);
+    void open(const OrvEngine::LessonInfo &info = lesson(), quint64 school = School,
+              bool dark = false);
     void deliverLink(const QString &link = Link);
     template<typename T>
     T *child(const char *name) const
@@ -127,9 +130,9 @@ void tst_MeetingJoinDialog::cleanup()
     m_boxes.reset();
 }
 
-void tst_MeetingJoinDialog::open(const OrvEngine::LessonInfo &info, quint64 school)
+void tst_MeetingJoinDialog::open(const OrvEngine::LessonInfo &info, quint64 school, bool dark)
 {
-    m_dialog = std::make_unique<MeetingJoinDialog>(school, Course, info, false);
+    m_dialog = std::make_unique<MeetingJoinDialog>(school, Course, info, dark);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
 }
@@ -159,6 +162,22 @@ void tst_MeetingJoinDialog::waitsForTheLink()
     }
     // The spinner holds the whole dialog while it waits.
     QVERIFY(!m_dialog->isEnabled());
+}
+
+void tst_MeetingJoinDialog::frameFollowsTheTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void tst_MeetingJoinDialog::frameFollowsTheTheme()
+{
+    QFETCH(bool, dark);
+    open(lesson(), School, dark);
+    const FramelessManager::Options options = FramelessManager::options(m_dialog->windowHandle());
+    QCOMPARE(options.dark, dark);
+    QCOMPARE(options.titleBarHeight, 44);
 }
 
 void tst_MeetingJoinDialog::linkArrives_data()

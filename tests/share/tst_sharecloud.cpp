@@ -20,8 +20,10 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 using OrvEngine::ChatEngine;
@@ -83,7 +85,12 @@ QString fileResult(const QString &name, const QString &extension = QStringLitera
             .arg(name, extension);
 }
 
+// One cloud share, called with its window.
+using Share = std::function<void(ShareToChatTool *, QWidget *)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Share)
 
 class tst_ShareCloud : public QObject
 {
@@ -116,6 +123,8 @@ private Q_SLOTS:
     void homeworkCloudFile_data();
     void homeworkCloudFile();
     void readyMadeCloudMessages();
+    void windowClosedWhileTheMutedWarningIsOpen_data();
+    void windowClosedWhileTheMutedWarningIsOpen();
 
 private:
     QStringList toasts() const { return m_toasts->texts(); }
@@ -688,6 +697,77 @@ void tst_ShareCloud::readyMadeCloudMessages()
     QCOMPARE(summaries(), QStringList { QStringLiteral("sendCloudFileMsg [40123_0] type=6") });
     QCOMPARE(toasts(), QStringList { QStringLiteral("Shared") });
     QCOMPARE(OrvTrack::instance()->recentEvents().size(), 1);
+}
+
+void tst_ShareCloud::windowClosedWhileTheMutedWarningIsOpen_data()
+{
+    QTest::addColumn<Share>("share");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("reply");
+
+    const QJsonObject file = LocalHttpServer::okReply(json(fileResult(QStringLiteral("a"))));
+    const QJsonObject batch = json(QStringLiteral(
+            R"({"error_info": {"errno": 1, "error": ""}, "data": [{"errno": 1, "shareId": 1, "fileName": "a"}]})"));
+    QTest::newRow("cloud file") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareCloudFile(8, window, false, 0);
+    }) << UserSharePath << file;
+    QTest::newRow("files by their ids") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareCloudFile(QStringLiteral("12,34"), window);
+    }) << BatchSharePath << batch;
+    QTest::newRow("organisation files") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareCloudFile(500, 3, QStringLiteral("12"), {}, false, window);
+    }) << QStringLiteral("/cloudspace/api/organization/batch/shareFile")
+                                        << batch;
+    QTest::newRow("chat cloud file") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareImCloudFile(9, window);
+    }) << ImSharePath << file;
+    QTest::newRow("notice attachment") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareClusterNoticAttachFile(42, window, false, {}, false, 0, QStringLiteral("a.pdf"));
+    }) << NoticeSharePath << file;
+    QTest::newRow("homework") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareCloudHomework(5, window, false, 0);
+    }) << UserSharePath << file;
+    QTest::newRow("exam") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareCloudExam(12, 1, window);
+    }) << ExamSharePath << file;
+    QTest::newRow("new exam") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareNewCloudExam(12, 1, window, false, 0);
+    }) << UserSharePath << file;
+    QTest::newRow("homework file in a chat") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareHomeworkCloudFile(66, QString(), window, false);
+    }) << HomeworkInImPath << LocalHttpServer::okReply({ { "shareId", 2 }, { "fileName", "r" } });
+}
+
+// The sharing window closes while the user reads that a chat is muted:
+// the other chat still gets the share, and its toast shows on its own.
+void tst_ShareCloud::windowClosedWhileTheMutedWarningIsOpen()
+{
+    QFETCH(Share, share);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, reply);
+
+    QByteArray school = PickerFixture::School;
+    school.replace(R"("name": "Chess group")", R"("name": "Chess group", "muteAll": true)");
+    PickerFixture::buildTree(school);
+    m_server.setReply(path, reply);
+    // Watched by its destroyed signal: a guard of the test's own would keep
+    // what a late weak pointer reads of the deleted window looking sane.
+    auto *window = new QWidget;
+    window->show();
+    bool gone = false;
+    connect(window, &QObject::destroyed, this, [&gone] { gone = true; });
+    m_boxes->setWhileOpen([window](OrvMessageBox *) { delete window; });
+    m_answers->pick(
+            { QStringLiteral("groups/cluster:Chess group"), QStringLiteral("friends/friend:Cid") });
+    share(m_tool, window);
+    QVERIFY(gone);
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QTRY_COMPARE(summaries().size(), 1);
+    QVERIFY2(summaries().first().contains(QLatin1String("[303_1]")),
+             qPrintable(summaries().first()));
+    QTRY_COMPARE(m_toasts->toasts().size(), 1);
+    QVERIFY(!m_toasts->toasts().first().hadParent);
+    QCOMPARE(m_server.requestsFor(path).size(), 1);
 }
 
 ORV_TEST_MAIN(tst_ShareCloud)

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 using OrvEngine::ChatEngine;
@@ -78,7 +79,12 @@ ChatMsgPtr message(quint64 localId, const QString &extra = QString())
     return msg;
 }
 
+// One share method, called with its window.
+using Share = std::function<void(ShareToChatTool *, QWidget *)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Share)
 
 class tst_ShareToChatTool : public QObject
 {
@@ -98,6 +104,8 @@ private Q_SLOTS:
     void pickerDialog_data();
     void pickerDialog();
     void parentClosedWhilePicking();
+    void windowClosedWhileTheMutedWarningIsOpen_data();
+    void windowClosedWhileTheMutedWarningIsOpen();
 
     void emptyText();
     void learningActivityCard_data();
@@ -317,6 +325,61 @@ void tst_ShareToChatTool::parentClosedWhilePicking()
     QVERIFY(!m_tool->shareLocalImageFile(QStringLiteral("/tmp/a.png"), window));
     QVERIFY(!guard);
     QVERIFY(sends().isEmpty());
+}
+
+void tst_ShareToChatTool::windowClosedWhileTheMutedWarningIsOpen_data()
+{
+    QTest::addColumn<Share>("share");
+
+    QTest::newRow("text") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareText(QStringLiteral("hi"), window);
+    });
+    QTest::newRow("local image") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareLocalImageFile(QStringLiteral("/tmp/shot.png"), window);
+    });
+    QTest::newRow("local file") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareLocalFile(QStringLiteral("/tmp/a.pdf"), window);
+    });
+    // The invitation dialogs send their card so.
+    QTest::newRow("message without attachment")
+            << Share([](ShareToChatTool *tool, QWidget *window) {
+                   tool->shareNoAttachChatMsg(OrvEngine::ChatMsgTypeInvitation, QStringLiteral("c"),
+                                              QString(), {}, {}, window);
+               });
+    QTest::newRow("assistant message") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareAssistantMsg(QStringLiteral("{}"), QString(), window);
+    });
+    QTest::newRow("message with attachment") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareAttachChatMsg(OrvEngine::ChatMsgTypeMicrolecture, 5, "thumb",
+                                 QStringLiteral("c"), QString(), window);
+    });
+    QTest::newRow("question paper") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareQuestionsExamPaper(9, 1, QStringLiteral("paper"), window);
+    });
+    QTest::newRow("ready-made cloud file") << Share([](ShareToChatTool *tool, QWidget *window) {
+        tool->shareSharedCloudFile(OrvEngine::ChatMsgTypeCloudFile, QStringLiteral("{}"), QString(),
+                                   window, false, {}, 0, 0);
+    });
+}
+
+// The sharing window closes while the user reads that some chats are
+// muted: the others still get the share, and the toast shows on its own.
+void tst_ShareToChatTool::windowClosedWhileTheMutedWarningIsOpen()
+{
+    QFETCH(Share, share);
+
+    auto *window = new QWidget;
+    window->show();
+    const QPointer<QWidget> guard(window);
+    m_boxes->setWhileOpen([guard](OrvMessageBox *) { delete guard.data(); });
+    m_answers->pick({ Chess, Bobby });
+    share(m_tool, window);
+    QVERIFY(!guard);
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QCOMPARE(sends().size(), 1);
+    QVERIFY2(sends().first().contains(QLatin1String("[302_1]")), qPrintable(sends().first()));
+    QCOMPARE(m_toasts->toasts().size(), 1);
+    QVERIFY(!m_toasts->toasts().first().hadParent);
 }
 
 void tst_ShareToChatTool::emptyText()

@@ -14,8 +14,11 @@
 #include "orvutilsdownload.h"
 #include "orvwebview.h"
 
+#include <QFileDialog>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 // Downloads of the cloud-disk page end to end: the page calls the bridge,
 // the loopback server answers the address requests and serves the files,
@@ -47,6 +50,8 @@ private Q_SLOTS:
     void batchClashes();
     void emptyPathSkipped();
     void organisationWithoutKey();
+    void parentGoneWhileAsking_data();
+    void parentGoneWhileAsking();
 
 private:
     QVariant call(const QString &script);
@@ -414,6 +419,36 @@ void tst_CloudDownloads::organisationWithoutKey()
     QCOMPARE(WebPageTest::answers(m_view.get()).first().toList(),
              (QVariantList { "", QVariant(), 1 }));
     QCOMPARE(landed(1), QStringList { "o.pdf" });
+}
+
+void tst_CloudDownloads::parentGoneWhileAsking_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("file") << false;
+    QTest::newRow("folder") << true;
+}
+
+// The window that asked goes while its dialog is open: the dialog goes
+// with it, and the answer is no choice.
+void tst_CloudDownloads::parentGoneWhileAsking()
+{
+    QFETCH(bool, folder);
+    auto *window = new QWidget;
+    window->show();
+    const QPointer<QWidget> guard(window);
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        asked = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr;
+        delete guard.data();
+    });
+    if (folder)
+        QVERIFY(!CloudDownloads::downloadToFolder(
+                { { QStringLiteral("download/a.pdf"), QStringLiteral("a.pdf") } }, window));
+    else
+        QVERIFY(CloudDownloads::saveFileDialog(QStringLiteral("a.pdf"), window).isEmpty());
+    QVERIFY(asked);
+    QVERIFY(!guard);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 ORV_TEST_MAIN(tst_CloudDownloads)

@@ -16,17 +16,20 @@
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 
+#include "commanduploadphoto.h"
 #include "commonpods.h"
 #include "coreengine.h"
 #include "model.h"
 #include "orvcustomnormaldialog.h"
 #include "orvsettings.h"
+#include "orvtitlebar.h"
 #include "orvtrack.h"
 #include "orvwebview.h"
 #include "waitingspinnerwidget.h"
 #include "webproxyerror.h"
 
 #include <QBuffer>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,6 +47,7 @@ public:
     using ExamBaseBridge::adjustExamImage;
     using ExamBaseBridge::ExamBaseBridge;
     using ExamBaseBridge::isImageMatch;
+    using ExamBaseBridge::uploadImageByLocal;
     UploadImageByQRCodeWidget *panel() const { return m_qrCodeWidget; }
     WaitingSpinnerWidget *spinner() const { return m_loadingWidget; }
 };
@@ -72,6 +76,8 @@ private Q_SLOTS:
     void cloudPickFailures();
     void phonePhotos();
     void phonePanelChoices();
+    void closedPhonePanelHandsNothingOn();
+    void bridgeGoneWhileChoosingLocalFiles();
     void screenshot_data();
     void screenshot();
     void screenshotWhileCapturing();
@@ -618,6 +624,60 @@ void tst_QuestionImages::phonePanelChoices()
     emit third->signalUploadCloudImage();
     QTRY_VERIFY(m_view->findChild<OrvCustomNormalDialog *>());
     QVERIFY(third);
+}
+
+// The teacher closes the phone panel, which only hides: the bridge lets it
+// go, and a photo the phone sends for its request on the way reaches no
+// answer. The next panel's photo is the one that comes through.
+void tst_QuestionImages::closedPhonePanelHandsNothingOn()
+{
+    ask("exam", request(0, "teacher"), "closed");
+    QTRY_VERIFY(m_exam->panel());
+    const QPointer<UploadImageByQRCodeWidget> closed = m_exam->panel();
+    QTRY_COMPARE(m_phone->pageRequests().size(), 1);
+    Q_EMIT closed->findChild<OrvTitleBar *>()->signalCloseBtnClick();
+    QVERIFY(!closed->isVisible());
+    const auto photo = [](const QColor &colour, const QSize &size) {
+        return "[\"" + PhonePanel::base64Png(colour, size).toLatin1() + "\"]";
+    };
+    CommandUploadPhoto::push(PhonePanel::appendixFor(m_phone->requestUUid(0)),
+                             CommonPodsNs::UploadSinglePhoto, photo(Qt::blue, QSize(20, 10)));
+    QTRY_VERIFY(!closed);
+    QVERIFY(!m_exam->panel());
+
+    ask("exam", request(5), "next");
+    QTRY_VERIFY(m_exam->panel());
+    const QPointer<UploadImageByQRCodeWidget> next = m_exam->panel();
+    QTRY_COMPARE(m_phone->pageRequests().size(), 2);
+    QVERIFY(PhonePanel::push(next, PhonePanel::appendixFor(m_phone->requestUUid(1)),
+                             CommonPodsNs::UploadSinglePhoto, photo(Qt::red, QSize(40, 30))));
+    QTRY_COMPARE(answers().size(), 1);
+    QCOMPARE(answers().at(0).first, QString("next"));
+    QCOMPARE(m_stored, QList<QSize> { QSize(40, 30) });
+}
+
+// The page's window goes while the user picks local files: the dialog,
+// which has no parent, still ends, and nothing is uploaded for the bridge.
+void tst_QuestionImages::bridgeGoneWhileChoosingLocalFiles()
+{
+    const QString file = picture(QStringLiteral("gone.png"), QSize(20, 20));
+    const QPointer<QuestionBridge> bridge
+            = new QuestionBridge(m_view.get(), m_view.get(), WebSubWindowBridge::FromIm);
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        asked = dialog != nullptr;
+        delete bridge.data();
+        if (dialog) {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    bridge->uploadImageByLocal(QStringLiteral("gone"));
+    QVERIFY(asked);
+    QVERIFY(!bridge);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_phone->server().requestsFor(QStringLiteral("/cos/upload")).size(), 0);
 }
 
 void tst_QuestionImages::screenshot_data()

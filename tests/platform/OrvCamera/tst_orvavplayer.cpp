@@ -194,6 +194,10 @@ void tst_OrvAVPlayer::seekShowsThePictureThere_data()
     QTest::newRow("start") << qint64(0) << 0;
     QTest::newRow("1.5 s") << qint64(1500) << 15;
     QTest::newRow("a frame's middle") << qint64(720) << 7;
+    // A picture lasts until the next: the whole of its frame is its own.
+    QTest::newRow("a frame's second half") << qint64(760) << 7;
+    QTest::newRow("a frame's last millisecond") << qint64(999) << 9;
+    QTest::newRow("a frame's own time") << qint64(1000) << 10;
     QTest::newRow("past the end") << qint64(9000) << 19;
 }
 
@@ -207,6 +211,7 @@ void tst_OrvAVPlayer::seekShowsThePictureThere()
     QCOMPARE(positions.count(), 1);
     QCOMPARE(positions.first().first().toLongLong(), std::min(position, f.player->duration()));
     QTRY_COMPARE(OrvTest::rampFrameNumber(f.shown()), frame);
+    QCOMPARE(f.player->position(), std::min(position, f.player->duration()));
     QCOMPARE(f.player->state(), PlayStopped);
 }
 
@@ -229,6 +234,8 @@ void tst_OrvAVPlayer::extractsAPicture_data()
     QTest::addColumn<QString>("picture");
     QTest::newRow("first of red") << "red.mp4" << qint64(0) << "red";
     QTest::newRow("frame 10 of the ramp") << "ramp.mp4" << qint64(1000) << "10";
+    QTest::newRow("late in frame 7") << "ramp.mp4" << qint64(760) << "7";
+    QTest::newRow("the end of frame 9") << "ramp.mp4" << qint64(999) << "9";
     QTest::newRow("sound only") << "tone.mp4" << qint64(0) << "null";
 }
 

@@ -41,6 +41,7 @@ void tst_VideoFrameExtractor::extractsTheFrameAtAPosition_data()
     QTest::newRow("start") << qint64(0) << 0;
     QTest::newRow("on a keyframe") << qint64(500) << 5;
     QTest::newRow("between keyframes") << qint64(1200) << 12;
+    QTest::newRow("late in a frame") << qint64(1290) << 12;
     QTest::newRow("last frame") << qint64(1900) << 19;
 }
 

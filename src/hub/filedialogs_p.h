@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Qt's static file dialogs run a dialog made on the stack as a child of
+// their parent: a parent deleted while the dialog runs deletes the dialog,
+// and the stack deletes it once more. These make theirs on the heap and
+// answer an empty text when it went with its parent.
+namespace FileDialogs {
+
+// The file to save as; proposed is the full path offered.
+QString saveFileName(QWidget *parent, const QString &caption, const QString &proposed,
+                     const QString &filter);
+QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder);
+
+} // namespace FileDialogs
