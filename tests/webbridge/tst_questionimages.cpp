@@ -214,6 +214,9 @@ void tst_QuestionImages::cleanup()
             top->close();
     }
     QTRY_VERIFY(!m_view->findChild<OrvCustomNormalDialog *>());
+    // A panel's page requests still on their way would reach the server's
+    // log after the next case cleared it, and count as that case's own.
+    QTRY_VERIFY(OrvTest::httpRequestsDone());
 }
 
 void tst_QuestionImages::ask(const QString &bridge, const QJsonObject &request, const QString &key)
