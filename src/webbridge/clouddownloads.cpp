@@ -2,6 +2,8 @@
 
 #include "webbridgelogging.h"
 
+#include "filenames/filenames_p.h"
+
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 
@@ -23,7 +25,6 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QVariant>
 
@@ -43,16 +44,6 @@ QString saveAsFolder()
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     return folder;
-}
-
-bool isDeviceName(const QString &name)
-{
-    static const QRegularExpression device(
-            QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9]|CONIN\\$|CONOUT\\$)$"),
-            QRegularExpression::CaseInsensitiveOption);
-    // "CON.txt" names the device as well.
-    const QString stem = name.left(name.indexOf(QLatin1Char('.')));
-    return device.match(stem.trimmed()).hasMatch();
 }
 
 // The catalogue decides whether a text names the extension.
@@ -105,20 +96,8 @@ QString proposedName(const QString &address)
 
 QString safeFileName(const QString &name)
 {
-    QString bare = name;
-    bare.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    bare = bare.mid(bare.lastIndexOf(QLatin1Char('/')) + 1);
-    static const QRegularExpression forbidden(QStringLiteral("[<>:\"|?*\\x00-\\x1f]"));
-    bare.replace(forbidden, QStringLiteral("_"));
-    // Windows drops trailing blanks and dots, which would change the name.
-    while (bare.endsWith(QLatin1Char(' ')) || bare.endsWith(QLatin1Char('.')))
-        bare.chop(1);
-    bare = bare.trimmed();
-    if (bare.isEmpty() || bare == QLatin1String("..") || bare == QLatin1String("."))
-        return QStringLiteral("download");
-    if (isDeviceName(bare))
-        bare.prepend(QLatin1Char('_'));
-    return bare;
+    const QString safe = FileNames::safeName(name);
+    return safe.isEmpty() ? QStringLiteral("download") : safe;
 }
 
 QString targetInFolder(const QString &folder, const QString &name)
@@ -134,18 +113,7 @@ QString targetInFolder(const QString &folder, const QString &name)
 
 QString freeTarget(const QString &target, const QStringList &taken)
 {
-    const auto used = [&](const QString &path) {
-        return QFileInfo::exists(path) || taken.contains(path, Qt::CaseInsensitive);
-    };
-    if (!used(target))
-        return target;
-    const QFileInfo info(target);
-    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
-    for (int n = 1;; ++n) {
-        const QString candidate = stem + QStringLiteral("(%1).").arg(n) + info.suffix();
-        if (!used(candidate))
-            return candidate;
-    }
+    return FileNames::freeName(target, taken);
 }
 
 QString saveFileDialog(const QString &proposedName, QWidget *parent)

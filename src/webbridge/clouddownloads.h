@@ -36,9 +36,9 @@ ORVCOMMON_EXPORT QString joinOnHost(const QString &host, const QString &path);
 // The query value "n" of the address, else its decoded file name.
 ORVCOMMON_EXPORT QString proposedName(const QString &address);
 
-// A name for a file in a folder: no folders, no "." or "..", no drive,
-// no character Windows forbids, no device name; "download" when nothing
-// is left.
+// A name for a file in a folder (FileNames::safeName): no folders, no
+// "." or "..", no drive, no character Windows forbids, no device name;
+// "download" when nothing is left.
 ORVCOMMON_EXPORT QString safeFileName(const QString &name);
 // folder/name for a safe name, or empty when it would not be inside folder.
 ORVCOMMON_EXPORT QString targetInFolder(const QString &folder, const QString &name);
