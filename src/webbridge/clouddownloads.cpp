@@ -102,10 +102,15 @@ QString safeFileName(const QString &name)
 
 QString targetInFolder(const QString &folder, const QString &name)
 {
-    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
-    const QString target = QDir::cleanPath(root + safeFileName(name));
-    if (!target.startsWith(root) || target.size() == root.size()) {
-        qCInfo(lcWebBridge) << "download refused, the name leaves its folder";
+    if (folder.isEmpty())
+        return QString();
+    // The top folder of a disk ends in its separator already ("/", "D:/").
+    QString root = QDir::cleanPath(folder);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString target = root + safeFileName(name);
+    if (QDir::cleanPath(target) != target || !target.startsWith(root)) {
+        qCWarning(lcWebBridge) << "download refused, the name leaves its folder";
         return QString();
     }
     return target;
@@ -134,8 +139,10 @@ QString saveFileDialog(const QString &proposedName, QWidget *parent)
     if (chosen.isEmpty())
         return QString();
     OrvSettings::instance(QString())->setSaveAsFilesPath(chosen);
+    // The dialog asked before replacing the name the user typed, not the
+    // one with the suffix added: that one may name another file.
     if (!extension.isEmpty() && QFileInfo(chosen).suffix() != extension)
-        chosen += QLatin1Char('.') + extension;
+        chosen = freeTarget(chosen + QLatin1Char('.') + extension, {});
     return chosen;
 }
 
@@ -189,6 +196,7 @@ bool downloadToFolder(const QList<Item> &items, QWidget *parent)
     OrvSettings::instance(QString())->setSaveAsFilesPath(folder);
     const QString webBase = OrvEngine::CoreEngine::instance()->getWebBaseUrl();
     QStringList taken;
+    bool allQueued = true;
     for (const Item &item : items) {
         if (item.path.isEmpty()) {
             qCInfo(lcWebBridge) << "download without a path skipped:" << item.fileName;
@@ -196,13 +204,15 @@ bool downloadToFolder(const QList<Item> &items, QWidget *parent)
         }
         const QString address = joinOnHost(webBase, item.path);
         const QString target = targetInFolder(folder, item.fileName);
-        if (address.isEmpty() || target.isEmpty())
+        if (address.isEmpty() || target.isEmpty()) {
+            allQueued = false;
             continue;
+        }
         const QString free = freeTarget(target, taken);
         taken.append(free);
         queueTransfer(address, free);
     }
-    return true;
+    return allQueued;
 }
 
 void exportFirstFile(const QString &jsonStr, QObject *context,
