@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace ClassJoinFixture;
 
 namespace {
@@ -114,6 +116,7 @@ private Q_SLOTS:
     void saveInvitationCard();
     void copyInvitationCard();
     void copyInvitationCardWithoutFile();
+    void copyInvitationCardNeverThroughALink();
     void noPublicCourseCard();
 
 private:
@@ -602,6 +605,38 @@ void tst_ClusterQRCodeWidget::copyInvitationCard()
     }
     QCOMPARE(toasts(t.tab).size(), 2);
     qunsetenv("TMPDIR");
+}
+
+// Every user writes in the temporary folder: the card's file is the
+// user's alone, and a link left at its name is replaced, never followed.
+void tst_ClusterQRCodeWidget::copyInvitationCardNeverThroughALink()
+{
+    QTemporaryDir temp;
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const QString victim = temp.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    const QString file = temp.filePath(QStringLiteral("veltra_tempimg_forcopy.png"));
+    QVERIFY(QFile::link(victim, file));
+    Tab t(false);
+    t.tab->setClusterData(ClassId, QString(), JoinLink, QStringLiteral("North"),
+                          QStringLiteral("Seven"), SchoolId, true);
+    QVERIFY(QMetaObject::invokeMethod(t.tab, "copyInvitationBtnSlot"));
+    qunsetenv("TMPDIR");
+
+    QFile kept(victim);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QCOMPARE(QrCodeReader::read(QImage(file)), JoinLink);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(),
+             QList<QUrl> { QUrl::fromLocalFile(file) });
 }
 
 void tst_ClusterQRCodeWidget::copyInvitationCardWithoutFile()
