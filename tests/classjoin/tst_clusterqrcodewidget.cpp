@@ -1,5 +1,6 @@
 #include "classjoinfixture.h"
 #include "filedialoganswerer.h"
+#include "linktrap.h"
 #include "messageboxwatcher.h"
 #include "orvtest.h"
 #include "qrcodereader.h"
@@ -21,8 +22,6 @@
 #include <QVBoxLayout>
 
 #include <memory>
-
-#include <sys/stat.h>
 
 using namespace ClassJoinFixture;
 
@@ -613,27 +612,17 @@ void tst_ClusterQRCodeWidget::copyInvitationCardNeverThroughALink()
 {
     QTemporaryDir temp;
     qputenv("TMPDIR", temp.path().toLocal8Bit());
-    const QString victim = temp.filePath(QStringLiteral("victim.txt"));
-    {
-        QFile f(victim);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("keep me");
-    }
     const QString file = temp.filePath(QStringLiteral("veltra_tempimg_forcopy.png"));
-    QVERIFY(QFile::link(victim, file));
+    const LinkTrap trap(file, temp.filePath(QStringLiteral("victim.txt")));
+    QVERIFY(trap.armed());
     Tab t(false);
     t.tab->setClusterData(ClassId, QString(), JoinLink, QStringLiteral("North"),
                           QStringLiteral("Seven"), SchoolId, true);
     QVERIFY(QMetaObject::invokeMethod(t.tab, "copyInvitationBtnSlot"));
     qunsetenv("TMPDIR");
 
-    QFile kept(victim);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("keep me"));
-    struct stat info;
-    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &info), 0);
-    QVERIFY(S_ISREG(info.st_mode));
-    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QVERIFY(trap.victimKept());
+    QVERIFY(LinkTrap::ownerOnlyFile(file));
     QCOMPARE(QrCodeReader::read(QImage(file)), JoinLink);
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(),
              QList<QUrl> { QUrl::fromLocalFile(file) });

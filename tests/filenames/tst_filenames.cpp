@@ -1,3 +1,4 @@
+#include "linktrap.h"
 #include "orvtest.h"
 
 #include "editor/editoroutputs_p.h"
@@ -7,6 +8,8 @@
 #include "webbridge/clouddownloads.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -253,12 +256,13 @@ void tst_FileNames::ownerOnly()
     QFETCH(QString, how);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.png"));
-    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
-    QVERIFY(write(victim, "keep me"));
-    if (before == QLatin1String("file"))
+    std::unique_ptr<LinkTrap> trap;
+    if (before == QLatin1String("file")) {
         QVERIFY(write(path, "old"));
-    else if (before == QLatin1String("link"))
-        QVERIFY(QFile::link(victim, path));
+    } else if (before == QLatin1String("link")) {
+        trap = std::make_unique<LinkTrap>(path, dir.filePath(QStringLiteral("victim.txt")));
+        QVERIFY(trap->armed());
+    }
 
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -271,9 +275,9 @@ void tst_FileNames::ownerOnly()
     else
         QVERIFY(PrivateFiles::copyOwnerOnly(source, path));
 
-    QCOMPARE(bytesOf(victim), QByteArray("keep me"));
-    QVERIFY(S_ISREG(modeOf(path)));
-    QCOMPARE(modeOf(path) & 0777, mode_t(0600));
+    if (trap)
+        QVERIFY(trap->victimKept());
+    QVERIFY(LinkTrap::ownerOnlyFile(path));
     if (how == QLatin1String("bytes"))
         QCOMPARE(bytesOf(path), QByteArray("new"));
     else if (how == QLatin1String("picture"))

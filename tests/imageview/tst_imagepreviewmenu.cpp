@@ -3,6 +3,7 @@
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "imageview/imagepreviewmenu.h"
+#include "linktrap.h"
 #include "menuwatcher.h"
 #include "messageboxwatcher.h"
 
@@ -20,7 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
+#include <memory>
 
 namespace {
 
@@ -322,15 +323,11 @@ private Q_SLOTS:
         QFETCH(bool, byPath);
         QFETCH(QString, before);
 
-        const QString victim = m_dir.filePath(QStringLiteral("victim.txt"));
-        {
-            QFile f(victim);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("keep me");
-        }
         QFile::remove(tempCopyPath());
+        std::unique_ptr<LinkTrap> trap;
         if (before == QLatin1String("link")) {
-            QVERIFY(QFile::link(victim, tempCopyPath()));
+            trap = std::make_unique<LinkTrap>(tempCopyPath(), m_dir.filePath("victim.txt"));
+            QVERIFY(trap->armed());
         } else {
             QFile f(tempCopyPath());
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -348,11 +345,9 @@ private Q_SLOTS:
             menu.ShowMenuByPixmap(QPixmap::fromImage(image), QPoint(1, 1), Menu::CLOUD_FILE, 0, 0,
                                   QString());
 
-        QCOMPARE(fileBytes(victim), QByteArray("keep me"));
-        struct stat info;
-        QCOMPARE(::lstat(QFile::encodeName(tempCopyPath()).constData(), &info), 0);
-        QVERIFY(S_ISREG(info.st_mode));
-        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        if (trap)
+            QVERIFY(trap->victimKept());
+        QVERIFY(LinkTrap::ownerOnlyFile(tempCopyPath()));
         QCOMPARE(QImage(tempCopyPath()).size(), QSize(30, 20));
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(),
                  QList<QUrl> { QUrl::fromLocalFile(tempCopyPath()) });

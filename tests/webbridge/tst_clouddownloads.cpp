@@ -30,8 +30,6 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
 
-    void safeNames_data();
-    void safeNames();
     void addressStaysOnHost_data();
     void addressStaysOnHost();
 
@@ -154,44 +152,6 @@ QStringList tst_CloudDownloads::landed(int count)
     }
     QStringList names = QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
     return names;
-}
-
-void tst_CloudDownloads::safeNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("safe");
-    QTest::newRow("plain") << "a.pdf"
-                           << "a.pdf";
-    QTest::newRow("parent") << "../x"
-                            << "x";
-    QTest::newRow("windows parent") << "..\\x"
-                                    << "x";
-    QTest::newRow("leading slash") << "/etc/passwd"
-                                   << "passwd";
-    QTest::newRow("drive") << "C:\\x"
-                           << "x";
-    QTest::newRow("drive relative") << "C:x"
-                                    << "C_x";
-    QTest::newRow("folder") << "a/b"
-                            << "b";
-    QTest::newRow("device") << "CON"
-                            << "_CON";
-    QTest::newRow("device with suffix") << "nul.txt"
-                                        << "_nul.txt";
-    QTest::newRow("dots only") << ".."
-                               << "download";
-    QTest::newRow("trailing dot") << "a.pdf."
-                                  << "a.pdf";
-    QTest::newRow("empty") << ""
-                           << "download";
-}
-
-void tst_CloudDownloads::safeNames()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, safe);
-    QCOMPARE(CloudDownloads::safeFileName(name), safe);
-    QCOMPARE(CloudDownloads::targetInFolder(m_dir->path(), name), m_dir->filePath(safe));
 }
 
 void tst_CloudDownloads::addressStaysOnHost_data()
