@@ -35,8 +35,7 @@ bool isSuperscriptDigit(QChar c)
     return c == QChar(0x00B9) || c == QChar(0x00B2) || c == QChar(0x00B3);
 }
 
-} // namespace
-
+// The names Windows gives to devices, with or without a suffix.
 bool isDeviceName(const QString &name)
 {
     // "CON.txt" and "CON .txt" name the device too.
@@ -59,6 +58,8 @@ bool isDeviceName(const QString &name)
     const QChar number = stem.at(3);
     return (number >= QLatin1Char('0') && number <= QLatin1Char('9')) || isSuperscriptDigit(number);
 }
+
+} // namespace
 
 QString safeName(const QString &name)
 {

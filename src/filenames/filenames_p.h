@@ -21,9 +21,6 @@ namespace FileNames {
 // picks the name to use then.
 ORVCOMMON_EXPORT QString safeName(const QString &name);
 
-// True for the names Windows gives to devices, with or without a suffix.
-ORVCOMMON_EXPORT bool isDeviceName(const QString &name);
-
 // path itself, or "base(1).suffix", "base(2).suffix" ... beside it: the
 // first that names no existing file and is not in taken (compared without
 // case, as the client's disks compare names).
