@@ -3,6 +3,7 @@
 #include "canvas/canvaslogging_p.h"
 #include "canvas/imagefiles_p.h"
 #include "canvas/qrcodescan_p.h"
+#include "filenames/privatefiles_p.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
@@ -16,7 +17,6 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -147,22 +147,26 @@ void ImagePreviewMenu::onMenuActionCopy()
 
     const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
             + QStringLiteral("/veltra_tempimg_forcopy.png");
+    // Every user can write in the temporary folder: the file is made anew
+    // for the user alone, never through a link left in its place.
     QImage image;
+    bool written = false;
     if (m_isPath) {
         image = OrvUtils::loadFromPath(m_imagePath).toImage();
-        QFile::remove(temp);
         // A byte copy: the pasted file is the original, whatever its format.
-        QFile::copy(m_imagePath, temp);
+        written = PrivateFiles::copyOwnerOnly(m_imagePath, temp);
         ImageFiles::tagUntaggedAsSRgb(image);
     } else {
-        QFile::remove(temp);
         image = m_pixmap.toImage();
         ImageFiles::tagUntaggedAsSRgb(image);
-        image.save(temp, nullptr, 100);
+        written = PrivateFiles::writeOwnerOnly(temp, image, "png", 100);
     }
 
     auto *data = new QMimeData;
-    data->setUrls({ QUrl::fromLocalFile(temp) });
+    // A file that is not this copy's (another user's, left where it goes)
+    // is not offered: pasting would paste that.
+    if (written)
+        data->setUrls({ QUrl::fromLocalFile(temp) });
     data->setImageData(image);
     if (m_parentType == CHAT_IMAGE)
         OrvUtils::writeRichImageToMimeData(data, m_shareId, m_shareUid, 1, QString(), false);

@@ -6,6 +6,7 @@
 #include "capture/rubberband.h"
 #include "capture/screenshotstart_p.h"
 #include "capture/selectionlimits_p.h"
+#include "filenames/privatefiles_p.h"
 
 #include "orvgesture.h"
 
@@ -211,7 +212,7 @@ void ScreenshotWidget::ok()
     }
     const QImage image = copy.toImage();
     QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
-    writeOwnerOnly(resultFilePath(), image, "jpg", 100);
+    PrivateFiles::writeOwnerOnly(resultFilePath(), image, "jpg", 100);
 
     _operateType = 0;
     if (_callback)

@@ -5,6 +5,7 @@
 #include "classjoin/classjoinwidgets_p.h"
 #include "classjoin/hoverpixmapwidget.h"
 #include "classjoin/qrcodelabel.h"
+#include "filenames/privatefiles_p.h"
 #include "hub/filedialogs_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QFile>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -449,10 +449,11 @@ void ClusterQRCodeWidget::copyInvitationBtnSlot()
     m_lastCardImage = m_isPublic ? grabInvitationCard(2.0) : renderInvitationPixmap(1.64);
     const QString tempFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     const QString file = tempFolder + QStringLiteral("/veltra_tempimg_forcopy.png");
-    if (QFile::exists(file))
-        QFile::remove(file);
     // Without a temporary folder the name would land in the root folder.
-    const bool written = !tempFolder.isEmpty() && m_lastCardImage.save(file, nullptr, 100);
+    // Every user can write in it: the card is made anew for the user alone,
+    // never through a link left in its place.
+    const bool written = !tempFolder.isEmpty()
+            && PrivateFiles::writeOwnerOnly(file, m_lastCardImage.toImage(), "png", 100);
     if (!written)
         qCWarning(lcClassJoin) << "cannot write the card to" << file
                                << "- copying the picture only";

@@ -2,11 +2,9 @@
 
 #include "orvcommon_export.h"
 
+#include "filenames/privatefiles_p.h"
+
 #include <QString>
-
-#include <memory>
-
-class QTemporaryDir;
 
 // Where the editor writes what it hands on (to the clipboard, a chat, a
 // file, the cloud disk): a folder of its own in the system's temporary
@@ -19,16 +17,15 @@ public:
     EditorOutputs();
     ~EditorOutputs();
 
-    // The path of the next output, named after the picture: name's bare
-    // file name (no folders, never "." or ".."), or "Veltra_" and the local
-    // time with ".jpg" when that leaves nothing. Empty when no folder can
-    // be made.
+    // The path of the next output, named bareName(name). Empty when no
+    // folder can be made.
     QString nextPath(const QString &name);
     QString root() const;
 
+    // name as a file name (FileNames::safeName), or "Veltra_" and the
+    // local time with ".jpg" when that leaves nothing.
     static QString bareName(const QString &name);
 
 private:
-    std::unique_ptr<QTemporaryDir> m_root;
-    int m_count = 0;
+    PrivateTempFolder m_folder;
 };

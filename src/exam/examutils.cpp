@@ -1,6 +1,7 @@
 #include "exam/examutils.h"
 
 #include "exam/examlogging.h"
+#include "filenames/filenames_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
 
@@ -68,7 +69,8 @@ QString ExamUtils::getFileSuffix(const QString &path)
 
 QString ExamUtils::getFileName(const QString &path)
 {
-    return QFileInfo(path).fileName();
+    // Paths in exam records come from pages and servers.
+    return FileNames::safeName(path);
 }
 
 QPixmap ExamUtils::adjustExamImage(QImageReader &reader, const QString &format)

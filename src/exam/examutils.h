@@ -26,6 +26,8 @@ public:
     static QString getExamFilesDir();
     static QString getExamTempFilesDir();
     static QString getFileSuffix(const QString &path);
+    // The file name of path as a name to write under (FileNames::safeName);
+    // empty when nothing is left.
     static QString getFileName(const QString &path);
 
     // At most 1920 on a side (very tall or wide pictures on the shorter

@@ -10,6 +10,8 @@
 #include "canvas/imagefiles_p.h"
 #include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
+#include "filenames/filenames_p.h"
+#include "filenames/privatefiles_p.h"
 #include "hub/loadingspinner_p.h"
 #include "share/sharetochattool.h"
 
@@ -63,7 +65,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QStandardPaths>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -138,6 +139,15 @@ void openDownloadedFile(const QString &path)
     else
         showInFolder(path);
 #endif
+}
+
+// A path for a file this window hands on (to a chat, an upload), in a
+// folder of the window's own that nobody else can read, made on first use.
+QString privatePath(std::unique_ptr<PrivateTempFolder> &folder, const QString &name)
+{
+    if (!folder)
+        folder = std::make_unique<PrivateTempFolder>(QStringLiteral("orv-preview"));
+    return folder->nextPath(name, QString());
 }
 
 QString contentFileId(const OrvEngine::ChatInClassMessage &msg)
@@ -1742,10 +1752,10 @@ void ImagePreview::shareBtnSlot()
         return;
     }
     case ImagePreviewMenu::CANVAS_LOCAL: {
-        const QString path = QStringLiteral("%1/%2.png")
-                                     .arg(QDir::tempPath(),
-                                          QDateTime::currentDateTime().toString(
-                                                  QStringLiteral("yyyyMMddhhmmsszzz")));
+        const QString path = privatePath(
+                m_tempFolder,
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
+                        + QStringLiteral(".png"));
         m_pixmap.save(path);
         ShareToChatTool::instance()->shareLocalImageFile(path, this);
         return;
@@ -1873,9 +1883,9 @@ void ImagePreview::onSaveToCloud()
 
 void ImagePreview::tempSave()
 {
-    m_tempSavePath = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-            + QLatin1Char('/') + bareFileName(m_fileName);
-    QFile::remove(m_tempSavePath);
+    // The server names the file: in the window's own folder that name can
+    // meet no file of the user's.
+    m_tempSavePath = privatePath(m_tempFolder, bareFileName(m_fileName));
     QImage image = m_pixmap.toImage();
     ImageFiles::tagUntaggedAsSRgb(image);
     image.save(m_tempSavePath);
@@ -1975,9 +1985,10 @@ void ImagePreview::downloadBtnSlot()
     if (savePath.isEmpty())
         return;
     OrvSettings::instance(QString())->setSaveAsFilesPath(savePath);
-    // "photo.PNG" already has the type of "photo.png".
+    // "photo.PNG" already has the type of "photo.png". The dialog asked
+    // before replacing the name typed, not the one with the suffix added.
     if (!ext.isEmpty() && QFileInfo(savePath).suffix().compare(ext, Qt::CaseInsensitive) != 0)
-        savePath += QLatin1Char('.') + ext;
+        savePath = FileNames::freeName(savePath + QLatin1Char('.') + ext);
     m_downloadPath = savePath;
     qCInfo(lcImageView).noquote() << "ImagePreview savePath" << m_downloadPath;
     m_progressBar->show();

@@ -17,8 +17,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class OrvNetworkResult;
+class PrivateTempFolder;
 class QGraphicsPixmapItem;
 class QGraphicsView;
 class QLabel;
@@ -272,6 +274,9 @@ private:
     int m_lastCmd = 0;
     QString m_tempSavePath;
     SaveToCloudDiskWidget *m_saveToCloudWidget = nullptr;
+    // Where the files handed to chats and uploads are written; goes with
+    // the window.
+    std::unique_ptr<PrivateTempFolder> m_tempFolder;
     ImagePreviewMenu::PARENT_TYPE m_menuType = ImagePreviewMenu::CLOUD_FILE;
     quint64 m_shareUid = 0;
     bool m_firstLayout = true;

@@ -1,5 +1,6 @@
 #include "imageview/previewwindow_p.h"
 
+#include "filenames/filenames_p.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
@@ -15,7 +16,6 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QImage>
@@ -264,12 +264,8 @@ const char kCloudUploadPrefix[] = "00";
 
 QString bareFileName(const QString &serverName)
 {
-    QString name = serverName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = QFileInfo(name).fileName();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return textById("ID_Untitledimage") + QStringLiteral(".jpg");
-    return name;
+    const QString name = FileNames::safeName(serverName);
+    return name.isEmpty() ? textById("ID_Untitledimage") + QStringLiteral(".jpg") : name;
 }
 
 void logRecentOpen(const QSharedPointer<ResponsePod> &reply, quint64 fileId)

@@ -80,8 +80,8 @@ QPushButton *barButton(QWidget *parent, const QSize &size, const char *objectNam
                        const char *tooltipId = nullptr, bool noFocus = true);
 QString readStyleSheet(const QString &resource);
 
-// The name under which a file named by the server is written here: its
-// last path piece only, and "Untitled image.jpg" for a name that leaves
+// The name under which a file named by the server is written here
+// (FileNames::safeName), and "Untitled image.jpg" for a name that leaves
 // nothing (empty, "." or "..").
 QString bareFileName(const QString &serverName);
 // The path-prefix text of every upload of a picture into the cloud disk.

@@ -140,22 +140,27 @@ void CloudDiskBridge::onFileUrl(const QString &url, int networkError, int errorN
         return;
     }
     stopLoading();
+    // The save dialog runs a loop of its own: the page, and this bridge
+    // with it, may be gone when it returns.
+    const QPointer<CloudDiskBridge> guard(this);
     if (fileType == 1 || fileType == 2 || fileType == 3) {
-        if (downloadFileByUrls(url) && withKey)
+        if (downloadFileByUrls(url) && withKey && guard)
             runCallBack(cbKey);
         return;
     }
     const QString local = CloudDownloads::saveFileDialog(fileName, webView());
     if (local.isEmpty())
         return;
-    const QString address = url.isEmpty()
-            ? QString()
-            : CloudDownloads::joinOnHost(OrvEngine::CoreEngine::instance()->getWebBaseUrl(), url);
-    if (!address.isEmpty())
-        CloudDownloads::queueTransfer(address, local);
-    else
+    if (url.isEmpty()) {
         qCInfo(lcWebBridge) << "download without an address skipped";
-    if (withKey)
+    } else {
+        const QString address = CloudDownloads::joinOnHost(
+                OrvEngine::CoreEngine::instance()->getWebBaseUrl(), url);
+        if (address.isEmpty())
+            return;
+        CloudDownloads::queueTransfer(address, local);
+    }
+    if (withKey && guard)
         runCallBack(cbKey);
 }
 
@@ -176,8 +181,10 @@ void CloudDiskBridge::batchDownloadFileByUrls(const QString &paths)
     if (items.isEmpty())
         return;
     startLoading(QString());
+    const QPointer<CloudDiskBridge> guard(this);
     CloudDownloads::downloadToFolder(CloudDownloads::itemsOf(items), webView());
-    stopLoading();
+    if (guard)
+        stopLoading();
 }
 
 void CloudDiskBridge::requestBatchDownload(const QString &ids, const QString &cbKey, bool withKey)
@@ -195,9 +202,10 @@ void CloudDiskBridge::requestBatchDownload(const QString &ids, const QString &cb
                                         << reply->pareseErrorNo();
                     return;
                 }
-                const bool chosen = CloudDownloads::downloadToFolder(
+                const bool queued = CloudDownloads::downloadToFolder(
                         CloudDownloads::itemsOf(reply->getDataJsonArray()), guard->webView());
-                if (chosen && withKey)
+                // The folder dialog's loop may have ended the bridge.
+                if (queued && withKey && guard)
                     guard->runCallBack(cbKey);
                 qCInfo(lcWebBridge) << "/api/user/batch/download : sucess ";
             },
@@ -230,9 +238,9 @@ void CloudDiskBridge::requestOrganizationFilesDownload(qulonglong sid, QString f
             guard->failureBox(result->qtNetworkError(), result->getErrorNo());
             return;
         }
-        const bool chosen = CloudDownloads::downloadToFolder(
+        const bool queued = CloudDownloads::downloadToFolder(
                 CloudDownloads::itemsOf(result->getDataJsonArray()), guard->webView());
-        if (chosen)
+        if (queued && guard)
             guard->runCallBack(cbKey);
         qCInfo(lcWebBridge) << "cloudspace/api/organization/files/download: sucess ";
     });

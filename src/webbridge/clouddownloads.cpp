@@ -2,6 +2,7 @@
 
 #include "webbridgelogging.h"
 
+#include "filenames/filenames_p.h"
 #include "hub/filedialogs_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
@@ -23,7 +24,6 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QVariant>
 
@@ -43,16 +43,6 @@ QString saveAsFolder()
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     return folder;
-}
-
-bool isDeviceName(const QString &name)
-{
-    static const QRegularExpression device(
-            QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9]|CONIN\\$|CONOUT\\$)$"),
-            QRegularExpression::CaseInsensitiveOption);
-    // "CON.txt" names the device as well.
-    const QString stem = name.left(name.indexOf(QLatin1Char('.')));
-    return device.match(stem.trimmed()).hasMatch();
 }
 
 // The catalogue decides whether a text names the extension.
@@ -105,28 +95,21 @@ QString proposedName(const QString &address)
 
 QString safeFileName(const QString &name)
 {
-    QString bare = name;
-    bare.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    bare = bare.mid(bare.lastIndexOf(QLatin1Char('/')) + 1);
-    static const QRegularExpression forbidden(QStringLiteral("[<>:\"|?*\\x00-\\x1f]"));
-    bare.replace(forbidden, QStringLiteral("_"));
-    // Windows drops trailing blanks and dots, which would change the name.
-    while (bare.endsWith(QLatin1Char(' ')) || bare.endsWith(QLatin1Char('.')))
-        bare.chop(1);
-    bare = bare.trimmed();
-    if (bare.isEmpty() || bare == QLatin1String("..") || bare == QLatin1String("."))
-        return QStringLiteral("download");
-    if (isDeviceName(bare))
-        bare.prepend(QLatin1Char('_'));
-    return bare;
+    const QString safe = FileNames::safeName(name);
+    return safe.isEmpty() ? QStringLiteral("download") : safe;
 }
 
 QString targetInFolder(const QString &folder, const QString &name)
 {
-    const QString root = QDir::cleanPath(folder) + QLatin1Char('/');
-    const QString target = QDir::cleanPath(root + safeFileName(name));
-    if (!target.startsWith(root) || target.size() == root.size()) {
-        qCInfo(lcWebBridge) << "download refused, the name leaves its folder";
+    if (folder.isEmpty())
+        return QString();
+    // The top folder of a disk ends in its separator already ("/", "D:/").
+    QString root = QDir::cleanPath(folder);
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString target = root + safeFileName(name);
+    if (QDir::cleanPath(target) != target || !target.startsWith(root)) {
+        qCWarning(lcWebBridge) << "download refused, the name leaves its folder";
         return QString();
     }
     return target;
@@ -134,18 +117,7 @@ QString targetInFolder(const QString &folder, const QString &name)
 
 QString freeTarget(const QString &target, const QStringList &taken)
 {
-    const auto used = [&](const QString &path) {
-        return QFileInfo::exists(path) || taken.contains(path, Qt::CaseInsensitive);
-    };
-    if (!used(target))
-        return target;
-    const QFileInfo info(target);
-    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
-    for (int n = 1;; ++n) {
-        const QString candidate = stem + QStringLiteral("(%1).").arg(n) + info.suffix();
-        if (!used(candidate))
-            return candidate;
-    }
+    return FileNames::freeName(target, taken);
 }
 
 QString saveFileDialog(const QString &proposedName, QWidget *parent)
@@ -165,8 +137,10 @@ QString saveFileDialog(const QString &proposedName, QWidget *parent)
     if (chosen.isEmpty())
         return QString();
     OrvSettings::instance(QString())->setSaveAsFilesPath(chosen);
+    // The dialog asked before replacing the name the user typed, not the
+    // one with the suffix added: that one may name another file.
     if (!extension.isEmpty() && QFileInfo(chosen).suffix() != extension)
-        chosen += QLatin1Char('.') + extension;
+        chosen = freeTarget(chosen + QLatin1Char('.') + extension, {});
     return chosen;
 }
 
@@ -220,6 +194,7 @@ bool downloadToFolder(const QList<Item> &items, QWidget *parent)
     OrvSettings::instance(QString())->setSaveAsFilesPath(folder);
     const QString webBase = OrvEngine::CoreEngine::instance()->getWebBaseUrl();
     QStringList taken;
+    bool allQueued = true;
     for (const Item &item : items) {
         if (item.path.isEmpty()) {
             qCInfo(lcWebBridge) << "download without a path skipped:" << item.fileName;
@@ -227,13 +202,15 @@ bool downloadToFolder(const QList<Item> &items, QWidget *parent)
         }
         const QString address = joinOnHost(webBase, item.path);
         const QString target = targetInFolder(folder, item.fileName);
-        if (address.isEmpty() || target.isEmpty())
+        if (address.isEmpty() || target.isEmpty()) {
+            allQueued = false;
             continue;
+        }
         const QString free = freeTarget(target, taken);
         taken.append(free);
         queueTransfer(address, free);
     }
-    return true;
+    return allQueued;
 }
 
 void exportFirstFile(const QString &jsonStr, QObject *context,

@@ -36,9 +36,9 @@ ORVCOMMON_EXPORT QString joinOnHost(const QString &host, const QString &path);
 // The query value "n" of the address, else its decoded file name.
 ORVCOMMON_EXPORT QString proposedName(const QString &address);
 
-// A name for a file in a folder: no folders, no "." or "..", no drive,
-// no character Windows forbids, no device name; "download" when nothing
-// is left.
+// A name for a file in a folder (FileNames::safeName): no folders, no
+// "." or "..", no drive, no character Windows forbids, no device name;
+// "download" when nothing is left.
 ORVCOMMON_EXPORT QString safeFileName(const QString &name);
 // folder/name for a safe name, or empty when it would not be inside folder.
 ORVCOMMON_EXPORT QString targetInFolder(const QString &folder, const QString &name);
@@ -46,8 +46,10 @@ ORVCOMMON_EXPORT QString targetInFolder(const QString &folder, const QString &na
 // taken already holds it.
 ORVCOMMON_EXPORT QString freeTarget(const QString &target, const QStringList &taken);
 
-// The modal save-file dialog over parent; the chosen path (with the
-// proposed name's extension appended when it differs), empty on a cancel.
+// The modal save-file dialog over parent; the chosen path, empty on a
+// cancel. When the proposed name's extension is appended to the chosen
+// name, a file of that name is never written over: the path goes to a
+// free name beside it, as freeTarget gives.
 ORVCOMMON_EXPORT QString saveFileDialog(const QString &proposedName, QWidget *parent);
 ORVCOMMON_EXPORT void queueTransfer(const QString &address, const QString &localPath);
 // The information box of a failed address request, theme 0 or 1.
@@ -58,8 +60,10 @@ ORVCOMMON_EXPORT void failureBox(int networkError, int errorNo, QWidget *parent,
 ORVCOMMON_EXPORT bool downloadByUrl(const QString &urlPath, QWidget *parent);
 
 // The folder dialog and one transfer per item into the chosen folder,
-// every item under a name of its own. Items without a path or whose path
-// leaves the web base address are skipped. False on a cancel.
+// every item under a name of its own. Items without a path are skipped;
+// an item whose path leaves the web base address or whose name would
+// leave the folder is refused, and the others still go. False on a
+// cancel and when an item was refused: the page hears of no success then.
 ORVCOMMON_EXPORT bool downloadToFolder(const QList<Item> &items, QWidget *parent);
 
 // The information box of a failure with its text.

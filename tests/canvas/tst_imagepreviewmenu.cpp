@@ -3,6 +3,7 @@
 #include "canvas/imagepreviewmenu.h"
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
+#include "linktrap.h"
 #include "menuwatcher.h"
 #include "messageboxwatcher.h"
 
@@ -19,6 +20,8 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -299,6 +302,72 @@ private Q_SLOTS:
         menus.choose(textById("ID_Copy"));
         menu.ShowMenuByPath(second, QPoint(1, 1), Menu::CHAT_IMAGE, 0, 0);
         QCOMPARE(fileBytes(tempCopyPath()), fileBytes(second));
+    }
+
+    void copyIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("byPath");
+        QTest::addColumn<QString>("before");
+
+        for (bool byPath : { true, false }) {
+            const char *how = byPath ? "by path" : "by pixmap";
+            QTest::addRow("%s, a file there", how) << byPath << "file";
+            QTest::addRow("%s, a link there", how) << byPath << "link";
+        }
+    }
+
+    // The temporary folder is everybody's: the copy is made anew for the
+    // user alone, and a link left at its name is replaced, never followed.
+    void copyIsTheUsersAlone()
+    {
+        QFETCH(bool, byPath);
+        QFETCH(QString, before);
+
+        QFile::remove(tempCopyPath());
+        std::unique_ptr<LinkTrap> trap;
+        if (before == QLatin1String("link")) {
+            trap = std::make_unique<LinkTrap>(tempCopyPath(), m_dir.filePath("victim.txt"));
+            QVERIFY(trap->armed());
+        } else {
+            QFile f(tempCopyPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+            QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        }
+        const QImage image = picture(QSize(30, 20));
+        const QString path = writePicture(QStringLiteral("alone.png"), image);
+        Menu menu(&m_view);
+        MenuWatcher menus;
+        menus.choose(textById("ID_Copy"));
+        if (byPath)
+            menu.ShowMenuByPath(path, QPoint(1, 1), Menu::CHAT_IMAGE, 0, 0);
+        else
+            menu.ShowMenuByPixmap(QPixmap::fromImage(image), QPoint(1, 1), Menu::CLOUD_FILE, 0, 0,
+                                  QString());
+
+        if (trap)
+            QVERIFY(trap->victimKept());
+        QVERIFY(LinkTrap::ownerOnlyFile(tempCopyPath()));
+        QCOMPARE(QImage(tempCopyPath()).size(), QSize(30, 20));
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(),
+                 QList<QUrl> { QUrl::fromLocalFile(tempCopyPath()) });
+    }
+
+    void copyWithoutItsFileOffersThePicture()
+    {
+        // A folder in the file's place: it can be neither removed nor
+        // written, as another user's file could not.
+        QFile::remove(tempCopyPath());
+        QVERIFY(QDir().mkdir(tempCopyPath()));
+        Menu menu(&m_view);
+        MenuWatcher menus;
+        menus.choose(textById("ID_Copy"));
+        menu.ShowMenuByPixmap(QPixmap::fromImage(picture(QSize(30, 20))), QPoint(1, 1),
+                              Menu::CLOUD_FILE, 0, 0, QString());
+        QVERIFY(QDir().rmdir(tempCopyPath()));
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(!data->hasUrls());
+        QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(30, 20));
     }
 
     void copyTagsOnlyUntaggedPictures_data()

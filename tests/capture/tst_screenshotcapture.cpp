@@ -5,6 +5,7 @@
 #include "capture/screenshotwidget.h"
 
 #include "capturetestsupport.h"
+#include "linktrap.h"
 #include "orvtest.h"
 
 #include <QClipboard>
@@ -14,8 +15,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
-
-#include <sys/stat.h>
 
 using ScreenShot::RubberBand;
 using ScreenShot::ScreenshotWidget;
@@ -203,14 +202,9 @@ void tst_ScreenshotCapture::resultFileReplacesALinkOwnerOnly()
 {
     // Someone left a link where the result file goes, aiming at a file of
     // the user's.
-    const QString victim = m_temp.filePath(QStringLiteral("victim.txt"));
-    {
-        QFile f(victim);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("keep me");
-    }
     const QString path = ScreenShot::resultFilePath();
-    QVERIFY(QFile::link(victim, path));
+    const LinkTrap trap(path, m_temp.filePath(QStringLiteral("victim.txt")));
+    QVERIFY(trap.armed());
 
     ScreenshotWidget *overlay = startOverlay();
     QVERIFY(overlay);
@@ -218,13 +212,8 @@ void tst_ScreenshotCapture::resultFileReplacesALinkOwnerOnly()
     overlay->ok();
     QCOMPARE(m_codes, QList<int>({ 0, 1 }));
 
-    QFile f(victim);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("keep me"));
-    struct stat info;
-    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
-    QVERIFY(S_ISREG(info.st_mode));
-    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QVERIFY(trap.victimKept());
+    QVERIFY(LinkTrap::ownerOnlyFile(path));
     QVERIFY(!QImage(path).isNull());
 }
 

@@ -1,5 +1,6 @@
 #include "classjoinfixture.h"
 #include "filedialoganswerer.h"
+#include "linktrap.h"
 #include "messageboxwatcher.h"
 #include "orvtest.h"
 #include "qrcodereader.h"
@@ -118,6 +119,7 @@ private Q_SLOTS:
     void saveInvitationCard();
     void copyInvitationCard();
     void copyInvitationCardWithoutFile();
+    void copyInvitationCardNeverThroughALink();
     void noPublicCourseCard();
 
 private:
@@ -626,6 +628,28 @@ void tst_ClusterQRCodeWidget::copyInvitationCard()
     }
     QCOMPARE(toasts(t.tab).size(), 2);
     qunsetenv("TMPDIR");
+}
+
+// Every user writes in the temporary folder: the card's file is the
+// user's alone, and a link left at its name is replaced, never followed.
+void tst_ClusterQRCodeWidget::copyInvitationCardNeverThroughALink()
+{
+    QTemporaryDir temp;
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const QString file = temp.filePath(QStringLiteral("veltra_tempimg_forcopy.png"));
+    const LinkTrap trap(file, temp.filePath(QStringLiteral("victim.txt")));
+    QVERIFY(trap.armed());
+    Tab t(false);
+    t.tab->setClusterData(ClassId, QString(), JoinLink, QStringLiteral("North"),
+                          QStringLiteral("Seven"), SchoolId, true);
+    QVERIFY(QMetaObject::invokeMethod(t.tab, "copyInvitationBtnSlot"));
+    qunsetenv("TMPDIR");
+
+    QVERIFY(trap.victimKept());
+    QVERIFY(LinkTrap::ownerOnlyFile(file));
+    QCOMPARE(QrCodeReader::read(QImage(file)), JoinLink);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(),
+             QList<QUrl> { QUrl::fromLocalFile(file) });
 }
 
 void tst_ClusterQRCodeWidget::copyInvitationCardWithoutFile()

@@ -530,6 +530,16 @@ void tst_ImageEditor::temporaryNames_data()
                            << "Veltra_\\d{14}\\.jpg";
     QTest::newRow("a folder's end") << "pictures/"
                                     << "Veltra_\\d{14}\\.jpg";
+    // Qt's regular expressions match nothing in such a name.
+    QTest::newRow("half a surrogate pair, then folders up")
+            << QString(QChar(0xD800)) + "/../../../evil.png"
+            << "evil\\.png";
+    QTest::newRow("a device") << "CON.png"
+                              << "_CON\\.png";
+    QTest::newRow("a hidden stream") << "photo.png:hidden"
+                                     << "photo\\.png_hidden";
+    QTest::newRow("reserved characters") << "a\"b|c.png"
+                                         << "a_b_c\\.png";
 }
 
 void tst_ImageEditor::temporaryNames()

@@ -25,6 +25,7 @@
 #include "orvtrack.h"
 #include "simplemessagepopup.h"
 
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
@@ -64,6 +65,19 @@ QList<QJsonObject> recentOpens(LocalHttpServer &server, const QString &fileId)
             found << request.json();
     }
     return found;
+}
+
+// path lies in a folder of its own inside a folder of the temporary folder
+// that only the user may read or enter.
+bool privateToTheWindow(const QString &path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const QFileInfo root(folder.absolutePath());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther | QFile::WriteGroup | QFile::WriteOther;
+    return QFileInfo(root.absolutePath()).canonicalFilePath()
+            == QFileInfo(QDir::tempPath()).canonicalFilePath()
+            && (root.permissions() & others) == QFile::Permissions();
 }
 
 int toasts(QWidget *window, const QString &text)
@@ -297,10 +311,18 @@ private Q_SLOTS:
         }
         if (picker) {
             QCOMPARE(title, textById("ID_ShareToChatTool_SelectedContacts"));
-            const QStringList written
-                    = QDir(QDir::tempPath()).entryList({ QStringLiteral("*.png") });
-            QVERIFY(written.filter(QRegularExpression(QStringLiteral("^\\d{17}\\.png$"))).size()
-                    >= 1);
+            QStringList written;
+            QDirIterator found(QDir::tempPath(), { QStringLiteral("*.png") }, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (found.hasNext()) {
+                const QString path = found.next();
+                if (QRegularExpression(QStringLiteral("^\\d{17}\\.png$"))
+                            .match(QFileInfo(path).fileName())
+                            .hasMatch())
+                    written << path;
+            }
+            QCOMPARE(written.size(), 1);
+            QVERIFY(privateToTheWindow(written.first()));
         }
     }
 
@@ -476,6 +498,10 @@ private Q_SLOTS:
         m_server.setReply(
                 kUpload,
                 LocalHttpServer::okReply(QJsonObject { { QStringLiteral("fileId"), 900 } }));
+        // A file of the user's that the server's name names, in the folder
+        // every user shares.
+        const QString users = QDir::tempPath() + QLatin1Char('/') + uploaded;
+        write(users, "the user's own");
         auto window = cloudWindow(name);
         window->setFileKeyInfo(fileSource, 1, false, 0, 5, 55, 2, 3, 4, 0, 0, 0);
         auto picker = answerFolderPicker(77);
@@ -486,8 +512,10 @@ private Q_SLOTS:
         QCOMPARE(upload.query.queryItemValue("folderId"), QStringLiteral("77"));
         QCOMPARE(upload.query.queryItemValue("prefix"), QStringLiteral("00"));
         QCOMPARE(upload.query.queryItemValue("fromShared"), QStringLiteral("1"));
-        QCOMPARE(QFileInfo(Probe::tempSavePath(*window)).absolutePath(),
-                 QFileInfo(QDir::tempPath() + "/x").absolutePath());
+        QCOMPARE(read(users), QByteArray("the user's own"));
+        QFile::remove(users);
+        // The picture went through a folder of the window's own.
+        QVERIFY(privateToTheWindow(Probe::tempSavePath(*window)));
         QCOMPARE(events("CloudFileOperation").last().fields.value("operation_type").toString(),
                  QStringLiteral("保存至云盘"));
         if (recorded) {

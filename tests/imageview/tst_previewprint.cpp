@@ -148,6 +148,38 @@ private Q_SLOTS:
         QVERIFY(shown(window->findChild<QWidget *>(QStringLiteral("m_progressBar"))));
     }
 
+    void suffixAddedNeverReplacesAFile_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("saved");
+
+        QTest::newRow("photo over photo.png") << "photo.png"
+                                              << "photo"
+                                              << "photo(1).png";
+        QTest::newRow("photo.txt over photo.txt.png") << "photo.txt.png"
+                                                      << "photo.txt"
+                                                      << "photo.txt(1).png";
+    }
+
+    // The dialog asked before replacing the name typed, not the one the
+    // suffix added: a file of that name stays.
+    void suffixAddedNeverReplacesAFile()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, chosen);
+        QFETCH(QString, saved);
+        QFile taken(m_dir.filePath(existing));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        auto window = cloudWindow(QStringLiteral("a.png"));
+        QSignalSpy added(FileTransferState::instance(), &FileTransferState::signalAddDownloadFile);
+        download(*window, m_dir.filePath(chosen));
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(added.first().at(1).toString(), m_dir.filePath(saved));
+        QFile::remove(m_dir.filePath(existing));
+    }
+
     void existingFileIsNotProposed()
     {
         QFile taken(m_dir.filePath(QStringLiteral("taken.png")));

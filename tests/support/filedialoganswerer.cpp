@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 FileDialogAnswerer::FileDialogAnswerer(QStringList answers)
     : m_answers(std::move(answers))
 {
@@ -26,7 +28,10 @@ bool FileDialogAnswerer::eventFilter(QObject *watched, QEvent *event)
             const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
             // Answered once the dialog runs its own loop.
             const QPointer<QFileDialog> guard(dialog);
-            QTimer::singleShot(0, dialog, [guard, answer] {
+            std::function<void()> whileOpen = std::exchange(m_whileOpen, nullptr);
+            QTimer::singleShot(0, dialog, [guard, answer, whileOpen] {
+                if (whileOpen)
+                    whileOpen();
                 if (!guard)
                     return;
                 if (answer.isEmpty()) {

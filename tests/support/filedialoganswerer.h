@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // While it lives, answers every file dialog that opens with the next of
 // its answers (a file name; an empty one cancels the dialog, as does
 // running out of answers), and keeps what each dialog offered.
@@ -16,6 +18,9 @@ public:
     ~FileDialogAnswerer() override;
 
     void setAnswers(const QStringList &answers) { m_answers = answers; }
+    // Runs once, while the next dialog is open, just before it is answered
+    // (to delete the object that opened it, say).
+    void setWhileOpen(std::function<void()> action) { m_whileOpen = std::move(action); }
 
     struct Shown
     {
@@ -31,4 +36,5 @@ public:
 private:
     QStringList m_answers;
     QList<Shown> m_shown;
+    std::function<void()> m_whileOpen;
 };

@@ -11,6 +11,7 @@
 #include "localhttpserver.h"
 #include "orvhttpmanager.h"
 #include "orvnetworkaccessmanager.h"
+#include "orvsettings.h"
 #include "orvutilsdownload.h"
 #include "orvwebview.h"
 
@@ -32,8 +33,6 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
 
-    void safeNames_data();
-    void safeNames();
     void addressStaysOnHost_data();
     void addressStaysOnHost();
 
@@ -52,6 +51,15 @@ private Q_SLOTS:
     void organisationWithoutKey();
     void parentGoneWhileAsking_data();
     void parentGoneWhileAsking();
+
+    void suffixAddedNeverReplacesAFile_data();
+    void suffixAddedNeverReplacesAFile();
+    void topFolderOfADisk_data();
+    void topFolderOfADisk();
+    void refusedItemIsNoSuccess_data();
+    void refusedItemIsNoSuccess();
+    void bridgeGoneWhileADialogRuns_data();
+    void bridgeGoneWhileADialogRuns();
 
 private:
     QVariant call(const QString &script);
@@ -149,44 +157,6 @@ QStringList tst_CloudDownloads::landed(int count)
     }
     QStringList names = QDir(m_dir->path()).entryList(QDir::Files, QDir::Name);
     return names;
-}
-
-void tst_CloudDownloads::safeNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("safe");
-    QTest::newRow("plain") << "a.pdf"
-                           << "a.pdf";
-    QTest::newRow("parent") << "../x"
-                            << "x";
-    QTest::newRow("windows parent") << "..\\x"
-                                    << "x";
-    QTest::newRow("leading slash") << "/etc/passwd"
-                                   << "passwd";
-    QTest::newRow("drive") << "C:\\x"
-                           << "x";
-    QTest::newRow("drive relative") << "C:x"
-                                    << "C_x";
-    QTest::newRow("folder") << "a/b"
-                            << "b";
-    QTest::newRow("device") << "CON"
-                            << "_CON";
-    QTest::newRow("device with suffix") << "nul.txt"
-                                        << "_nul.txt";
-    QTest::newRow("dots only") << ".."
-                               << "download";
-    QTest::newRow("trailing dot") << "a.pdf."
-                                  << "a.pdf";
-    QTest::newRow("empty") << ""
-                           << "download";
-}
-
-void tst_CloudDownloads::safeNames()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, safe);
-    QCOMPARE(CloudDownloads::safeFileName(name), safe);
-    QCOMPARE(CloudDownloads::targetInFolder(m_dir->path(), name), m_dir->filePath(safe));
 }
 
 void tst_CloudDownloads::addressStaysOnHost_data()
@@ -449,6 +419,170 @@ void tst_CloudDownloads::parentGoneWhileAsking()
     QVERIFY(asked);
     QVERIFY(!guard);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_CloudDownloads::suffixAddedNeverReplacesAFile_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+
+    for (const char *entry : { "file address", "by address" }) {
+        QTest::addRow("%s: b over b.pdf", entry) << QString(entry) << QStringList { "b.pdf" } << "b"
+                                                 << "b(1).pdf";
+        QTest::addRow("%s: b.txt over b.txt.pdf", entry)
+                << QString(entry) << QStringList { "b.txt.pdf" } << "b.txt"
+                << "b.txt(1).pdf";
+        QTest::addRow("%s: b over b.pdf and b(1).pdf", entry)
+                << QString(entry) << QStringList { "b.pdf", "b(1).pdf" } << "b"
+                << "b(2).pdf";
+    }
+}
+
+// The dialog asks before it replaces the file the user typed, not the one
+// the suffix added names: that one is never written over.
+void tst_CloudDownloads::suffixAddedNeverReplacesAFile()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    for (const QString &name : existing) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    m_server.setReply("/cloudspace/api/user/file/downloadUrl",
+                      dataReply(QJsonObject { { "url", "/files/a.pdf" } }));
+    FileDialogAnswerer dialogs({ m_dir->filePath(typed) });
+    if (entry == "file address") {
+        call(R"(cloudDisk.downloadFilesWithCbk('[{"userFileId":1,"userFileName":"a.pdf"}]', 'k'))");
+        QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 1, 20000);
+    } else {
+        QCOMPARE(call("cloudDisk.downloadFileByUrls('download/x.pdf')").toBool(), true);
+    }
+    QVERIFY(landed(1).contains(saved));
+    const QString written = m_finished->first().at(1).toString();
+    QCOMPARE(written, m_dir->filePath(saved));
+    for (const QString &name : existing) {
+        QFile f(m_dir->filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+    }
+}
+
+void tst_CloudDownloads::topFolderOfADisk_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("a name") << "/"
+                            << "a.pdf"
+                            << "/a.pdf";
+    QTest::newRow("a name that leaves") << "/"
+                                        << "../../x"
+                                        << "/x";
+    QTest::newRow("nothing left") << "/"
+                                  << ".."
+                                  << "/download";
+    QTest::newRow("a drive") << "D:/"
+                             << "a.pdf"
+                             << "D:/a.pdf";
+    QTest::newRow("a folder") << "/home/u/"
+                              << "a.pdf"
+                              << "/home/u/a.pdf";
+    QTest::newRow("a folder with dots") << "/home/u/../v"
+                                        << "a.pdf"
+                                        << "/home/v/a.pdf";
+}
+
+// A folder at the top of a disk ends in its separator already.
+void tst_CloudDownloads::topFolderOfADisk()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QCOMPARE(CloudDownloads::targetInFolder(folder, name), target);
+}
+
+void tst_CloudDownloads::refusedItemIsNoSuccess_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::newRow("batch") << "batch";
+    QTest::newRow("file address") << "file address";
+}
+
+// Until the client knows its web base address, a full address from the
+// server lies on none of its hosts: it is refused, and the page, which
+// waits for its answer to say the downloads went, hears no success.
+void tst_CloudDownloads::refusedItemIsNoSuccess()
+{
+    QFETCH(QString, flow);
+    const QString full = m_server.baseUrl().toString() + "/files/doc";
+    m_server.setReply(
+            "/api/user/batch/download",
+            dataReply(QJsonArray { QJsonObject { { "path", full }, { "fileName", "a.pdf" } } }));
+    m_server.setReply("/cloudspace/api/user/file/downloadUrl",
+                      dataReply(QJsonObject { { "url", full } }));
+    const QString webBase = OrvEngine::CoreEngine::instance()->getWebBaseUrl();
+    OrvEngine::CoreEngine::instance()->setWebBaseUrl(QString());
+    const QString chosen = flow == "batch" ? m_dir->path() : m_dir->filePath("a.pdf");
+    FileDialogAnswerer dialogs({ chosen });
+    if (flow == "batch")
+        call(R"(cloudDisk.downloadFilesWithCbk('[{"userFileId":1},{"userFileId":2}]', 'b'))");
+    else
+        call(R"(cloudDisk.downloadFilesWithCbk('[{"userFileId":1,"userFileName":"a.pdf"}]', 'b'))");
+    // The dialog's choice (its folder) is stored once it closed, before the
+    // answer.
+    QTRY_COMPARE_WITH_TIMEOUT(OrvSettings::instance()->getSaveAsFilesPath(), m_dir->path(), 20000);
+    OrvEngine::CoreEngine::instance()->setWebBaseUrl(webBase);
+    // Scripts run in order: the answer would have run before this one.
+    WebPageTest::evaluate(m_view.get(), "1");
+    QCOMPARE(WebPageTest::answers(m_view.get()).size(), 0);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(m_finished->size(), 0);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList());
+}
+
+void tst_CloudDownloads::bridgeGoneWhileADialogRuns_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("chosen");
+    for (const char *flow : { "own entry", "exam entry", "batch", "organisation", "page paths" })
+        QTest::newRow(flow) << QString(flow)
+                            << QString(QByteArray(flow).contains("entry") ? "mine.pdf" : "");
+}
+
+// The dialogs run loops of their own, in which the page and its bridge
+// may go; what the user chose still downloads, and nobody answers.
+void tst_CloudDownloads::bridgeGoneWhileADialogRuns()
+{
+    QFETCH(QString, flow);
+    QFETCH(QString, chosen);
+    m_server.setReply("/cloudspace/api/user/file/downloadUrl",
+                      dataReply(QJsonObject { { "url", "download/x.pdf" } }));
+    m_server.setReply("/api/user/batch/download", dataReply(items({ "b.pdf" })));
+    m_server.setReply("/cloudspace/api/organization/download", dataReply(items({ "b.pdf" })));
+    auto *bridge = new CloudDiskBridge(m_view.get(), WebSubWindowBridge::FromNone, nullptr);
+    QPointer<CloudDiskBridge> watch(bridge);
+    FileDialogAnswerer dialogs({ chosen.isEmpty() ? m_dir->path() : m_dir->filePath(chosen) });
+    dialogs.setWhileOpen([bridge] { delete bridge; });
+    if (flow == "own entry")
+        bridge->downloadFilesWithCbk(R"([{"userFileId":1,"userFileName":"a.pdf"}])", "gone");
+    else if (flow == "exam entry")
+        bridge->downloadFilesWithCbk(R"([{"userFileId":1,"fileType":1}])", "gone");
+    else if (flow == "batch")
+        bridge->downloadFilesWithCbk(R"([{"userFileId":1},{"userFileId":2}])", "gone");
+    else if (flow == "organisation")
+        bridge->downloadFilesWithCbk(R"([{"userFileId":1,"fileSource":8,"sid":3}])", "gone");
+    else
+        bridge->batchDownloadFileByUrls(QJsonDocument(items({ "b.pdf" })).toJson());
+    QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 20000);
+    QCOMPARE(landed(1), QStringList { chosen.isEmpty() ? "b.pdf" : chosen });
+    WebPageTest::evaluate(m_view.get(), "1");
+    QVERIFY(WebPageTest::answers(m_view.get()).isEmpty());
 }
 
 ORV_TEST_MAIN(tst_CloudDownloads)

@@ -1,0 +1,3 @@
+#include "filenames/filenameslogging_p.h"
+
+Q_LOGGING_CATEGORY(lcFileNames, "orv.filenames")
