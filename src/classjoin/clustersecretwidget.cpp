@@ -83,6 +83,7 @@ ClusterSecretWidget::ClusterSecretWidget(bool isPublic, int identity, QWidget *p
 
     m_inviterLabel = new QLabel(card);
     m_inviterLabel->setObjectName(QStringLiteral("inviterLabel"));
+    m_inviterLabel->setTextFormat(Qt::PlainText);
     m_inviterLabel->setStyleSheet(QLatin1String(PersonStyle));
     m_inviteTextLabel = new QLabel(textById("ID_clustersecret_invitesyou"), card);
     m_inviteTextLabel->setObjectName(QStringLiteral("inviteTextLabel"));

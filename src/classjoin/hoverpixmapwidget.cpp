@@ -68,7 +68,7 @@ HoverPixmapWidget::HoverPixmapWidget(QWidget *parent)
     m_idNoteLabel = label("idLabel", Qt::AlignCenter);
     m_qrLabel = label(nullptr, Qt::AlignCenter);
     m_leftTipLabel = label("leftTipLabel", Qt::AlignCenter);
-    for (QLabel *plain : { m_lessonNameLabel, m_teacherNameLabel, m_idNoteLabel })
+    for (QLabel *plain : { m_lessonNameLabel, m_teacherNameLabel, m_idLabel, m_idNoteLabel })
         plain->setTextFormat(Qt::PlainText);
 
     m_leftTeacherLabel->setText(textById("ID_TeacherColon_Lecturer"));

@@ -120,6 +120,8 @@ void ImageEditor::initTitleBar()
 
     m_titleLabel = new QLabel(m_titleBar);
     m_titleLabel->setObjectName(QStringLiteral("m_titleLabel"));
+    // The picture's name, often a server's file name: shown as written.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_titleLabel->setFocusPolicy(Qt::NoFocus);
     m_titleLabel->setStyleSheet(QStringLiteral(

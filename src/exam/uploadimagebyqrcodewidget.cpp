@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCursor>
 #include <QDateTime>
 #include <QFile>
@@ -37,6 +38,7 @@
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -46,17 +48,79 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QStringView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
 std::atomic<int> g_loadingTimeout { 10000 };
 
 constexpr int kCompactMode = 1;
+
+// Bounds on a photo a phone pushes. Its base64 text: a phone photo takes a
+// few MiB, and a longer text is not decoded at all. What it declares: a
+// picture of more pixels than 8192 x 8192 is not decoded either, since not
+// every format decodes at a smaller size and a few kilobytes of PNG can
+// declare gigabytes of pixels. What is kept: the photo is decoded to fit
+// into 2000 x 2000, as the preview windows decode theirs; an answer image
+// keeps 1920 on a side anyway.
+constexpr int kMaxPhotoTextLength = 32 * 1024 * 1024;
+constexpr qint64 kMaxPhotoPixels = qint64(8192) * 8192;
+constexpr QSize kMaxPhotoSize(2000, 2000);
+
+// The bytes of a photo sent as base64 text, bare or as a data URL
+// ("data:image/png;base64,..."); nothing for text that is neither.
+std::optional<QByteArray> photoBytes(const QString &text)
+{
+    QStringView base64 = QStringView(text).trimmed();
+    if (base64.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        const qsizetype comma = base64.indexOf(QLatin1Char(','));
+        if (comma < 0
+            || !base64.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+            return std::nullopt;
+        base64 = base64.mid(comma + 1);
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+// One pushed photo decoded within the bounds above; null, and logged, for
+// a text or a picture beyond them and for one that is no picture.
+QPixmap decodePhoto(const QString &text)
+{
+    if (text.size() > kMaxPhotoTextLength) {
+        qCWarning(lcExam) << "phone photo of" << text.size()
+                          << "characters left out: more than a photo may take";
+        return {};
+    }
+    std::optional<QByteArray> bytes = photoBytes(text);
+    QSize declared;
+    if (bytes) {
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        // A picture whose size cannot be told before decoding is not
+        // decoded: nothing would bound it.
+        declared = QImageReader(&buffer).size();
+    }
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > kMaxPhotoPixels) {
+        qCWarning(lcExam) << "phone photo declaring" << declared
+                          << "left out: more pixels than a photo may have";
+        return {};
+    }
+    const QPixmap pixmap
+            = declared.isValid() ? OrvUtils::loadFromData(*bytes, kMaxPhotoSize, true) : QPixmap();
+    if (pixmap.isNull())
+        qCWarning(lcExam) << "phone photo that is no image left out";
+    return pixmap;
+}
 
 QScreen *screenUnderPointer()
 {
@@ -616,12 +680,9 @@ std::vector<QPixmap> UploadImageByQRCodeWidget::parsePixmapArray(const QByteArra
     for (const QJsonValue &value : QJsonDocument::fromJson(photoData).array()) {
         if (int(pixmaps.size()) >= limit)
             break;
-        const QPixmap pixmap = OrvUtils::loadFromBase64(value.toString());
-        if (pixmap.isNull()) {
-            qCWarning(lcExam) << "phone photo that is no image left out";
-            continue;
-        }
-        pixmaps.push_back(pixmap);
+        const QPixmap pixmap = decodePhoto(value.toString());
+        if (!pixmap.isNull())
+            pixmaps.push_back(pixmap);
     }
     return pixmaps;
 }

@@ -86,7 +86,8 @@ private:
     QWidget *createContentWidget();
     QWidget *createImageViewWidget();
     // The pixmaps of a tag-1 push (a JSON array of base64 images), at most
-    // limit of them; images that do not decode are left out.
+    // limit of them, each no larger than 2000 x 2000; images that do not
+    // decode, and texts or pictures too large to decode, are left out.
     std::vector<QPixmap> parsePixmapArray(const QByteArray &photoData, int limit) const;
     void requestGetQRCode(int tag);
 

@@ -320,6 +320,8 @@ QWidget *ImagePreview::createTitleBar()
     layout->setContentsMargins(20, 0, 14, 0);
 
     m_titleLabel = new QLabel(textById("ID_ImagePreview"), this);
+    // It shows the server's file name, which may look like markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(
             QStringLiteral("color:rgb(35,35,35);font-size:16px;font-weight:500;"));
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

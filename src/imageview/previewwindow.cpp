@@ -155,7 +155,8 @@ bool isPlainFileId(const QString &fileId)
 
 int descriptionHeight(QTextEdit *desc, const QString &text, int pixmapWidth)
 {
-    desc->setText(text);
+    // A caption is the sender's text, shown as written.
+    desc->setPlainText(text);
     if (desc->document()->isEmpty())
         return 0;
     int textHeight = qMin<int>(kDescMaxTextHeight, int(desc->document()->size().height()));

@@ -9,6 +9,46 @@
 #include <QPdfDocumentRenderOptions>
 #include <QTemporaryFile>
 
+#include <cmath>
+
+namespace {
+
+// Pixels of one rendered page at most: 8192 x 8192, 256 MiB at four bytes
+// a pixel, far more than a sheet needs at any printer's resolution. A
+// document can declare a page of any size, and a page of 20,000 points
+// would otherwise take gigabytes.
+constexpr qreal kMaxPagePixels = 8192.0 * 8192.0;
+
+// The pixel size a page is rendered at: pixels as asked, or a larger page
+// scaled down into the bound with its shape kept.
+QSize boundedRenderSize(const QSizeF &pixels)
+{
+    qreal width = pixels.width();
+    qreal height = pixels.height();
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
+        return QSize();
+    bool scaled = false;
+    if (width * height > kMaxPagePixels) {
+        const qreal factor = std::sqrt(kMaxPagePixels / (width * height));
+        width *= factor;
+        height *= factor;
+        scaled = true;
+    }
+    // A long thin page passes the bound on pixels with a side no int holds.
+    if (width > kMaxPagePixels || height > kMaxPagePixels) {
+        width = std::min(width, kMaxPagePixels);
+        height = std::min(height, kMaxPagePixels);
+        scaled = true;
+    }
+    if (!scaled)
+        return QSizeF(width, height).toSize();
+    // Rounded down, so that the result stays inside the bound; a very thin
+    // page keeps one pixel across.
+    return QSize(std::max(1, int(width)), std::max(1, int(height)));
+}
+
+} // namespace
+
 OrvPrint::OrvPrint(QObject *parent)
     : QObject(parent)
     , m_document(new QPdfDocument(this))
@@ -73,8 +113,11 @@ void OrvPrint::onFileDownloaded()
     showErrorMsg(-3, textById("ID_TheFileEncounteredProblem"));
 }
 
-QImage OrvPrint::renderPage(int page, const QSize &size)
+QImage OrvPrint::renderPage(int page, const QSizeF &pixels)
 {
+    const QSize size = boundedRenderSize(pixels);
+    if (pixels.width() * pixels.height() > kMaxPagePixels)
+        qCInfo(lcPrint) << "page" << page << "rendered at" << size << "in place of" << pixels;
     QPdfDocumentRenderOptions options;
     options.setRenderFlags(QPdf::RenderFlags(QPdf::RenderAnnotations | QPdf::RenderForceHalftone));
     return m_document->render(page, size, options);
@@ -87,8 +130,7 @@ void OrvPrint::onPdfDocumentStatusChanged(QPdfDocument::Status status)
     if (status == QPdfDocument::Ready) {
         const int pages = m_document->pageCount();
         for (int page = 0; page < pages; ++page) {
-            const QSize size = (m_document->pageSize(page) * 2.0).toSize();
-            m_images.append(renderPage(page, size));
+            m_images.append(renderPage(page, m_document->pageSize(page) * 2.0));
             if (m_stopAnalysisPdf)
                 return;
         }
@@ -119,7 +161,9 @@ QImage OrvPrint::getImageOfPdf(int page)
 {
     if (m_status != QPdfDocument::Ready)
         return QImage();
-    return renderPage(page, m_document->pageSize(page).toSize() * 2.0);
+    // Whole points first, then doubled.
+    const QSizeF points = m_document->pageSize(page);
+    return renderPage(page, QSizeF(std::round(points.width()), std::round(points.height())) * 2.0);
 }
 
 void OrvPrint::showErrorMsg(int code, const QString &message)

@@ -18,10 +18,11 @@ class QWidget;
 
 // Turns a PDF document into page images for printing: loads a local file
 // or downloads the document first, renders every page at twice its size in
-// points and hands the images back with signalPrint. Every failure comes
-// back as signalPrintStatus with false and "<code><message>". The print
-// window moves one worker per job into a thread of its own and talks to
-// it only through queued signals.
+// points (a larger page scaled down, its shape kept, to as many pixels as
+// 8192 x 8192 at most) and hands the images back with signalPrint. Every
+// failure comes back as signalPrintStatus with false and "<code><message>".
+// The print window moves one worker per job into a thread of its own and
+// talks to it only through queued signals.
 class ORVCOMMON_EXPORT OrvPrint : public QObject
 {
     Q_OBJECT
@@ -50,7 +51,8 @@ public Q_SLOTS:
     void onFileDownloaded();
 
 private:
-    QImage renderPage(int page, const QSize &size);
+    // Rendered at pixels, or scaled down into the bound on pixels.
+    QImage renderPage(int page, const QSizeF &pixels);
 
     // Children of the worker, so that they move to its thread with it.
     QPdfDocument *m_document;

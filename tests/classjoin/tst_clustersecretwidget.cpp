@@ -84,6 +84,8 @@ private Q_SLOTS:
     void classRows_data();
     void classRows();
     void classInvitationText();
+    void inviterShownAsWritten_data();
+    void inviterShownAsWritten();
     void notOpen_data();
     void notOpen();
     void publicCourseRows();
@@ -186,6 +188,37 @@ void tst_ClusterSecretWidget::classInvitationText()
                      + t("ID_clustersecret_ClassID1") + " 123\n* " + t("ID_clustersecret_ClickLink")
                      + " " + link + " " + t("ID_clustersecret_copyTojoinClass"));
     QCOMPARE(tab.tab->getEmailContent(), tab.tab->getInlikeData());
+}
+
+void tst_ClusterSecretWidget::inviterShownAsWritten_data()
+{
+    QTest::addColumn<bool>("isPublic");
+    QTest::addColumn<QString>("nickname");
+    for (bool isPublic : { false, true }) {
+        const char *layout = isPublic ? "public course" : "class";
+        QTest::addRow("%s, bold and italics", layout)
+                << isPublic << QStringLiteral("<b>Mia</b> & <i>Co</i>");
+        QTest::addRow("%s, a picture and a link", layout)
+                << isPublic << QStringLiteral("<img src=\"x.png\"><a href=\"y\">z</a>");
+        QTest::addRow("%s, entities", layout) << isPublic << QStringLiteral("Mia &lt;3");
+    }
+}
+
+void tst_ClusterSecretWidget::inviterShownAsWritten()
+{
+    QFETCH(bool, isPublic);
+    QFETCH(QString, nickname);
+    // The nickname is the user's own choice, read when the tab is made.
+    OrvEngine::CoreEngine::instance()->setCurrentUser(Me, nickname);
+    Tab tab(isPublic);
+    if (isPublic)
+        tab.tab->setData(JoinLink, QStringLiteral("North"), lesson(), qint64(CourseId));
+    else
+        tab.tab->setClusterData(JoinLink, QStringLiteral("North"), QStringLiteral("Seven"), ClassId,
+                                SchoolId, true);
+    // Elided where long, and never read as markup.
+    const QString shown = OrvTest::shownText(tab.label("inviterLabel"));
+    QVERIFY2(showsAs(shown, nickname), qPrintable(shown));
 }
 
 void tst_ClusterSecretWidget::notOpen_data()

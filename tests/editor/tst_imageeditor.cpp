@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -83,6 +84,8 @@ private Q_SLOTS:
 
     void windowSize_data();
     void windowSize();
+    void titleShownAsWritten_data();
+    void titleShownAsWritten();
     void toolWindowOfAParent();
     void zoomButtons();
     void tooltipsAndColumn();
@@ -170,6 +173,24 @@ void tst_ImageEditor::windowSize()
     QCOMPARE(f.editor()->pos(),
              QPoint(screen.x() + (screen.width() - window.width()) / 2,
                     screen.y() + (screen.height() - window.height()) / 2));
+}
+
+void tst_ImageEditor::titleShownAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    // A picture's name is often a server's file name.
+    QTest::newRow("bold and italics") << QStringLiteral("<b>Mia</b> & <i>Co</i>.png");
+    QTest::newRow("a picture and a link")
+            << QStringLiteral("<img src=\"x.png\"><a href=\"y\">z</a>.jpg");
+    QTest::newRow("entities") << QStringLiteral("Tom &amp; Jerry &lt;3.png");
+}
+
+void tst_ImageEditor::titleShownAsWritten()
+{
+    QFETCH(QString, name);
+    QVERIFY(f.open(name));
+    QCOMPARE(OrvTest::shownText(f.editor()->findChild<QLabel *>(QStringLiteral("m_titleLabel"))),
+             name);
 }
 
 void tst_ImageEditor::toolWindowOfAParent()

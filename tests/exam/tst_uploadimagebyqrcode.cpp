@@ -15,6 +15,8 @@
 #include "webproxyerror.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QNetworkReply>
 
@@ -60,6 +62,27 @@ public:
 private:
     QStringList m_lines;
 };
+
+// base64 of a picture whose bytes go on well past its end, to a text
+// longer than 32 MiB; PNG readers stop at the picture's end.
+QByteArray paddedToMoreThan32MiB(const QByteArray &base64)
+{
+    QByteArray bytes = QByteArray::fromBase64(base64);
+    bytes.append(QByteArray(32 * 1024 * 1024, '\0'));
+    return bytes.toBase64();
+}
+
+// base64 of a few kilobytes of PNG that declare 9000 x 8000 pixels.
+QByteArray vastMonochromePng()
+{
+    QImage image(9000, 8000, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toBase64();
+}
 
 OrvMessageBox *onlyBox()
 {
@@ -324,6 +347,22 @@ void tst_UploadImageByQRCode::pushes_data()
     QTest::newRow("tag 1, the first is no image")
             << 1u << "[\"bm90IGFuIGltYWdl\",\"" + blue + "\"]"
             << QStringList { "image 2x2 #0000ff" } << QString();
+    // Pushed photos are decoded within bounds: what is kept fits into
+    // 2000 x 2000, and a text longer than 32 MiB or a picture declaring
+    // more than 8192 x 8192 pixels is not decoded at all.
+    QTest::newRow("tag 1, a photo larger than 2000 x 2000")
+            << 1u << "[\"" + base64Png(Qt::red, QSize(3000, 2400)).toLatin1() + "\"]"
+            << QStringList { "image 2000x1600 #ff0000" } << QString();
+    const QByteArray padded = paddedToMoreThan32MiB(red);
+    QTest::newRow("tag 1, the first is longer than 32 MiB")
+            << 1u << "[\"" + padded + "\",\"" + blue + "\"]" << QStringList { "image 2x2 #0000ff" }
+            << QStringLiteral("phone photo of %1 characters left out: more than a photo may take")
+                       .arg(padded.size());
+    QTest::newRow("tag 1, the first declares 72 million pixels")
+            << 1u << "[\"" + vastMonochromePng() + "\",\"" + blue + "\"]"
+            << QStringList { "image 2x2 #0000ff" }
+            << "phone photo declaring QSize(9000, 8000) left out: more pixels than a photo may "
+               "have";
     QTest::newRow("tag 1, malformed") << 1u << QByteArray("[\"iVBOR") << QStringList() << QString();
     QTest::newRow("tag 1, none") << 1u << QByteArray("[]") << QStringList() << QString();
     QTest::newRow("tag 2") << 2u << QByteArray(R"([{"url":"u","width":"1","height":"1"}])")

@@ -16,6 +16,11 @@ QString ImagePreviewProbe::titleText(const ImagePreview &w)
     return w.m_titleLabel->text();
 }
 
+QLabel *ImagePreviewProbe::titleLabel(const ImagePreview &w)
+{
+    return w.m_titleLabel;
+}
+
 QString ImagePreviewProbe::uuid(const ImagePreview &w)
 {
     return w.m_uuid;

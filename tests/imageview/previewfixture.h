@@ -10,6 +10,7 @@
 
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -93,6 +94,7 @@ public:
         return w.m_tempSavePath;
     }
     static QString titleText(const ImagePreview &w);
+    static QLabel *titleLabel(const ImagePreview &w);
     static QString uuid(const ImagePreview &w);
     static void setDownloadPath(ImagePreview &w, const QString &path);
     static bool downloaded(const ImagePreview &w);

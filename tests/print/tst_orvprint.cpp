@@ -7,6 +7,7 @@
 
 #include "localhttpserver.h"
 
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -66,6 +67,45 @@ private Q_SLOTS:
         QCOMPARE(pages.count(), 2);
         QCOMPARE(pages.last().first().value<QList<QImage>>().size(), 3);
         QCOMPARE(worker.getImageOfPdf(1).size(), QSize(200, 600));
+    }
+
+    // A document may declare a page of any size: one larger than 8192 x
+    // 8192 pixels' worth at twice its size in points is scaled down into
+    // that many pixels, its shape kept, rather than taking gigabytes.
+    void hugePagesAreScaledDown_data()
+    {
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<QSize>("rendered");
+
+        QTest::newRow("a page as large as the bound") << QSizeF(4096, 4096) << QSize(8192, 8192);
+        QTest::newRow("20,000 points square") << QSizeF(20000, 20000) << QSize(8192, 8192);
+        QTest::newRow("3,000,000 x 2,000,000 points")
+                << QSizeF(3000000, 2000000) << QSize(10033, 6688);
+        // 2,000 x 80,000 pixels' worth, scaled by 0.6476.
+        QTest::newRow("long and narrow") << QSizeF(1000, 40000) << QSize(1295, 51810);
+    }
+
+    void hugePagesAreScaledDown()
+    {
+        QFETCH(QSizeF, page);
+        QFETCH(QSize, rendered);
+
+        const QString pdf
+                = writePdf(m_dir.filePath(QStringLiteral("huge.pdf")), { page }, { Qt::green });
+        // A few hundred bytes declare the page.
+        QVERIFY(QFileInfo(pdf).size() < 4096);
+        OrvPrint worker;
+        QSignalSpy pages(&worker, &OrvPrint::signalPrint);
+        worker.onLoadPdf(QUrl::fromLocalFile(pdf));
+        QTRY_COMPARE(pages.count(), 1);
+        QImage image = pages.first().first().value<QList<QImage>>().value(0);
+        QCOMPARE(image.size(), rendered);
+        const QRect middle(QPoint(0, 0), QSize(40, 40));
+        QVERIFY(share(image, Qt::green, middle.translated(image.rect().center())) > 900);
+        pages.clear();
+        image = QImage();
+        // Rendered again, the page keeps to the same bound.
+        QCOMPARE(worker.getImageOfPdf(0).size(), rendered);
     }
 
     void nothingBeforeTheDocumentIsReady()

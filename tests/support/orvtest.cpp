@@ -5,9 +5,11 @@
 #include "orvtranslations.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <cmath>
 #include <memory>
@@ -123,6 +125,21 @@ QString colorName(const QImage &image)
 int rampFrameNumber(const QImage &image)
 {
     return int(std::lround(meanColor(image).green() * 219.0 / 2550.0));
+}
+
+QString shownText(const QLabel *label)
+{
+    const Qt::TextFormat format = label->textFormat();
+    const bool rich = format == Qt::RichText || format == Qt::MarkdownText
+            || (format == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich)
+        return label->text();
+    QTextDocument document;
+    if (format == Qt::MarkdownText)
+        document.setMarkdown(label->text());
+    else
+        document.setHtml(label->text());
+    return document.toPlainText();
 }
 
 } // namespace OrvTest

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtTest>
 
+class QLabel;
+
 namespace OrvTest {
 
 // Process set-up that must happen before the application object exists:
@@ -38,6 +40,11 @@ QString colorName(const QImage &image);
 // Which frame of the sample clip "ramp.mp4" an image shows (its frame N
 // has the luma 16 + 10 N, which video's limited range shows as grey 11.6 N).
 int rampFrameNumber(const QImage &image);
+// What a reader sees of a label: its text as written, or, where the label
+// shows it as rich text (by its format, or by the text's look in the
+// automatic one), the characters that the markup leaves (a picture reads
+// as U+FFFC, a non-breaking space as a space).
+QString shownText(const QLabel *label);
 
 } // namespace OrvTest
 
