@@ -146,16 +146,16 @@ void OrvHttpManager::noSetHeaderCommonPost(const QVariantMap &params,
                                            const QSharedPointer<CommonPostParamPod> &pod,
                                            const ProgressCallback &progress)
 {
-    postJson(path, QJsonObject::fromVariantMap(params), callback, pod, progress);
+    postJson(path, params, callback, pod, progress);
 }
 
-void OrvHttpManager::postJson(const QString &path, const QJsonObject &body,
+void OrvHttpManager::postJson(const QString &path, const QVariantMap &body,
                               const ResponseCallback &callback,
                               const QSharedPointer<CommonPostParamPod> &pod,
                               const ProgressCallback &progress)
 {
-    post(urlForPath(path), QByteArrayLiteral("application/json"),
-         QJsonDocument(body).toJson(QJsonDocument::Compact), callback, pod, progress);
+    post(urlForPath(path), QByteArrayLiteral("application/json"), jsonBody(body), callback, pod,
+         progress);
 }
 
 void OrvHttpManager::postUrlEncoded(const QString &path, const QVariantMap &params,

@@ -23,8 +23,9 @@ public:
                                       const QSharedPointer<CommonPostParamPod> &pod = {},
                                       const ProgressCallback &progress = {});
 
-    // Posts a JSON body; the shared tail of every named request.
-    static void postJson(const QString &path, const QJsonObject &body,
+    // Posts the parameters as a JSON object; the shared tail of every named
+    // request.
+    static void postJson(const QString &path, const QVariantMap &body,
                          const ResponseCallback &callback,
                          const QSharedPointer<CommonPostParamPod> &pod = {},
                          const ProgressCallback &progress = {});
@@ -57,6 +58,9 @@ public:
     static QUrl urlForPath(const QString &path);
     // An application/x-www-form-urlencoded body.
     static QByteArray urlEncode(const QVariantMap &params);
+    // A JSON object, compact, with integers written digit for digit (not
+    // through a double, as QJsonDocument would: ids above 2^53 stay whole).
+    static QByteArray jsonBody(const QVariantMap &params);
 
     // The address of a phone upload page for a QR code: the JSON body
     // {"tag", "appendix"}; the data holds the page's "tag" and "pageUrl".

@@ -95,7 +95,7 @@ void OrvHttpManager::requestAddRecntOpen(bool isShared, quint64 referenceId, int
                                          const QSharedPointer<CommonPostParamPod> &pod, int tag)
 {
     Q_UNUSED(tag)
-    const QJsonObject body { { QStringLiteral("isShared"), isShared },
+    const QVariantMap body { { QStringLiteral("isShared"), isShared },
                              { QStringLiteral("referenceId"), QString::number(referenceId) },
                              { QStringLiteral("fileType"), fileType },
                              { QStringLiteral("operation"), operation },

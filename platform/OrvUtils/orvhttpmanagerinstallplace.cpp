@@ -1,13 +1,13 @@
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
 
-#include <QJsonObject>
+#include <QVariantMap>
 
 void OrvHttpManager::requestGetVeltraxRegisterInfo(const QString &uniqueCode,
                                                    const ResponseCallback &callback,
                                                    const QSharedPointer<CommonPostParamPod> &pod)
 {
-    QJsonObject body;
+    QVariantMap body;
     body.insert(QStringLiteral("uniqueCode"), uniqueCode);
     postJson(QStringLiteral("/mix/app/getRegisterInfo"), body, callback, pod);
 }

@@ -1,13 +1,13 @@
 #include "orvhttpmanager.h"
 
-#include <QJsonObject>
+#include <QVariantMap>
 
 void OrvHttpManager::requestGetOpenCourseUrl(quint64 schoolId, quint64 classId,
                                              const ResponseCallback &callback,
                                              const QSharedPointer<CommonPostParamPod> &pod)
 {
     postJson(QStringLiteral("/course/api/class/getOpenCourseUrl"),
-             QJsonObject { { QStringLiteral("schoolId"), QString::number(schoolId) },
+             QVariantMap { { QStringLiteral("schoolId"), QString::number(schoolId) },
                            { QStringLiteral("classId"), QString::number(classId) } },
              callback, pod);
 }
@@ -16,7 +16,7 @@ void OrvHttpManager::requestGetSchoolAuthInfo(quint64 schoolId, const ResponseCa
                                               const QSharedPointer<CommonPostParamPod> &pod)
 {
     postJson(QStringLiteral("/school/api/getSchoolAuthInfo"),
-             QJsonObject { { QStringLiteral("schoolId"), QString::number(schoolId) } }, callback,
+             QVariantMap { { QStringLiteral("schoolId"), QString::number(schoolId) } }, callback,
              pod);
 }
 
@@ -25,7 +25,7 @@ void OrvHttpManager::requestGetPublicClassUrl(quint64 schoolId, quint64 courseId
                                               const QSharedPointer<CommonPostParamPod> &pod)
 {
     postJson(QStringLiteral("/course/api/publicClass/getUrl"),
-             QJsonObject { { QStringLiteral("schoolId"), QString::number(schoolId) },
+             QVariantMap { { QStringLiteral("schoolId"), QString::number(schoolId) },
                            { QStringLiteral("courseId"), QString::number(courseId) },
                            { QStringLiteral("classId"), QString::number(lessonId) } },
              callback, pod);
@@ -36,7 +36,7 @@ void OrvHttpManager::requestOnlineDocAuthInfo(const QString &fileId,
                                               const QSharedPointer<CommonPostParamPod> &pod)
 {
     postJson(QStringLiteral("/cloudspace/api/onlineDoc/getAuthInfo"),
-             QJsonObject { { QStringLiteral("fileId"), fileId } }, callback, pod);
+             QVariantMap { { QStringLiteral("fileId"), fileId } }, callback, pod);
 }
 
 void OrvHttpManager::requestOnlineDocEditFileAuth(const QString &fileId, const QString &publicType,
@@ -44,7 +44,7 @@ void OrvHttpManager::requestOnlineDocEditFileAuth(const QString &fileId, const Q
                                                   const QSharedPointer<CommonPostParamPod> &pod)
 {
     postJson(QStringLiteral("/cloudspace/api/onlineDoc/editFileAuth"),
-             QJsonObject { { QStringLiteral("fileId"), fileId },
+             QVariantMap { { QStringLiteral("fileId"), fileId },
                            { QStringLiteral("publicType"), publicType } },
              callback, pod);
 }
@@ -54,7 +54,7 @@ void OrvHttpManager::requestOnlineDocEditAuth(const QString &fileId, const QStri
                                               const ResponseCallback &callback,
                                               const QSharedPointer<CommonPostParamPod> &pod)
 {
-    QJsonObject body { { QStringLiteral("fileId"), fileId }, { QStringLiteral("auth"), auth } };
+    QVariantMap body { { QStringLiteral("fileId"), fileId }, { QStringLiteral("auth"), auth } };
     body.insert(isUser ? QStringLiteral("uid") : QStringLiteral("courseId"), id);
     postJson(QStringLiteral("/cloudspace/api/onlineDoc/editAuth"), body, callback, pod);
 }
@@ -65,7 +65,7 @@ void OrvHttpManager::requestOnlineDocAddAuth(const QString &fileId, const QStrin
                                              const QSharedPointer<CommonPostParamPod> &pod)
 {
     postJson(QStringLiteral("/cloudspace/api/onlineDoc/addAuth"),
-             QJsonObject { { QStringLiteral("fileId"), fileId },
+             QVariantMap { { QStringLiteral("fileId"), fileId },
                            { QStringLiteral("userAuths"), users },
                            { QStringLiteral("courseAuths"), courses },
                            { QStringLiteral("publicType"), publicType } },

@@ -1,13 +1,13 @@
 #include "orvhttpmanager.h"
 
-#include <QJsonObject>
+#include <QVariantMap>
 
 void OrvHttpManager::requestGetCourseStudentNum(quint64 schoolId, quint64 courseId,
                                                 const ResponseCallback &callback,
                                                 const QSharedPointer<CommonPostParamPod> &pod)
 {
     postJson(QStringLiteral("/course/api/course/getStudentNum"),
-             QJsonObject { { QStringLiteral("schoolId"), QString::number(schoolId) },
+             QVariantMap { { QStringLiteral("schoolId"), QString::number(schoolId) },
                            { QStringLiteral("courseId"), QString::number(courseId) } },
              callback, pod);
 }
@@ -16,6 +16,6 @@ void OrvHttpManager::requestGetSchoolSettingV2(quint64 schoolId, const ResponseC
                                                const QSharedPointer<CommonPostParamPod> &pod)
 {
     postJson(QStringLiteral("/school/api/v2/getSchoolSetting"),
-             QJsonObject { { QStringLiteral("schoolId"), QString::number(schoolId) } }, callback,
+             QVariantMap { { QStringLiteral("schoolId"), QString::number(schoolId) } }, callback,
              pod);
 }

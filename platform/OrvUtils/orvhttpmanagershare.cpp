@@ -1,6 +1,6 @@
 #include "orvhttpmanager.h"
 
-#include <QJsonObject>
+#include <QVariantMap>
 
 void OrvHttpManager::requestShareCloudFileInIM(const QString &fileId,
                                                const ResponseCallback &callback,

@@ -2,9 +2,6 @@
 
 #include "orvhttpmanager.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 OrvNetworkTask::OrvNetworkTask(const QUrl &url, const QVariantMap &params, Encoding encoding)
     : m_url(url)
     , m_params(params)
@@ -28,7 +25,7 @@ void OrvNetworkTask::start(const Callback &done)
     QByteArray body;
     if (m_encoding == Encoding::Json) {
         contentType = QByteArrayLiteral("application/json");
-        body = QJsonDocument(QJsonObject::fromVariantMap(m_params)).toJson(QJsonDocument::Compact);
+        body = OrvHttpManager::jsonBody(m_params);
     } else {
         contentType = QByteArrayLiteral("application/x-www-form-urlencoded");
         body = OrvHttpManager::urlEncode(m_params);

@@ -1,7 +1,7 @@
 #include "orvtrack.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "orvhttpmanager.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcTrack, "orv.track")
@@ -14,9 +14,8 @@ OrvTrack *OrvTrack::instance()
 
 void OrvTrack::track(const QString &eventName, const QVariantMap &fields)
 {
-    qCInfo(lcTrack).noquote()
-            << eventName
-            << QJsonDocument(QJsonObject::fromVariantMap(fields)).toJson(QJsonDocument::Compact);
+    // Ids keep every digit in the log line too.
+    qCInfo(lcTrack).noquote() << eventName << OrvHttpManager::jsonBody(fields);
     m_recent.append({ eventName, fields });
     if (m_recent.size() > recentLimit())
         m_recent.removeFirst();

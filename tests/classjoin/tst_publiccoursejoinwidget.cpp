@@ -90,6 +90,7 @@ private Q_SLOTS:
     void livePanel();
     void livePanelFailure();
     void livePageWithoutUrl();
+    void livePageAskedWithEveryDigit();
     void publicCourse_data();
     void publicCourse();
     void publicCourseLinkOnly();
@@ -186,6 +187,18 @@ void tst_PublicCourseJoinWidget::livePageWithoutUrl()
                     ->pixmap(Qt::ReturnByValue)
                     .isNull());
     QVERIFY(m_boxes->texts().isEmpty());
+}
+
+// A lesson id past 2^53 reaches the server whole, still as a JSON number.
+void tst_PublicCourseJoinWidget::livePageAskedWithEveryDigit()
+{
+    OrvEngine::LessonInfo big = lesson();
+    big.classId = 1234567890123456789ULL;
+    LiveAndPlaybackShareWidget panel(SchoolId, CourseId, big);
+    QTRY_COMPARE(m_server.requestsFor(LivePath).size(), 1);
+    const RecordedRequest request = m_server.requestsFor(LivePath).first();
+    QCOMPARE(request.body, QByteArray("{\"classId\":1234567890123456789,\"region\":0}"));
+    QTRY_VERIFY(OrvTest::httpRequestsDone());
 }
 
 void tst_PublicCourseJoinWidget::publicCourse_data()
