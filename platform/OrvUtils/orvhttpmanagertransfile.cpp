@@ -1,8 +1,7 @@
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
 
-#include <QJsonDocument>
-#include <QVariant>
+#include <QJsonObject>
 
 void OrvHttpManager::requestTransFileDetail(quint64 fileId, quint64 ownerUid, bool original,
                                             quint64 version, int type, bool fromShare,
@@ -27,9 +26,9 @@ void OrvHttpResponseParser::parseTransFileDetail(const ResponsePodPtr &reply,
     const QJsonObject data = reply ? reply->data : QJsonObject();
     const QJsonValue detail = data.value(QStringLiteral("detail"));
     const QString detailText = detail.isObject()
-            ? QString::fromUtf8(QJsonDocument(detail.toObject()).toJson(QJsonDocument::Compact))
+            ? QString::fromUtf8(OrvHttpManager::jsonBody(detail.toObject().toVariantMap()))
             : detail.toString();
-    callback(data.value(QStringLiteral("fileId")).toVariant().toULongLong(),
+    callback(readId(data.value(QStringLiteral("fileId"))),
              data.value(QStringLiteral("path")).toString(), detailText, e.networkError, e.errorNo,
              e.errorString, data.value(QStringLiteral("foul")).toBool(),
              data.value(QStringLiteral("replaceUrl")).toString());

@@ -1,6 +1,26 @@
 #include "orvhttpresponseparser.h"
 
 #include <QJsonValue>
+#include <QVariant>
+
+#include <cmath>
+
+quint64 OrvHttpResponseParser::readId(const QJsonValue &value)
+{
+    if (value.isString()) {
+        bool ok = false;
+        const quint64 id = value.toString().toULongLong(&ok);
+        return ok ? id : 0;
+    }
+    // Qt keeps a JSON integer that fits 64 signed bits as one.
+    const QVariant variant = value.toVariant();
+    if (variant.userType() == QMetaType::LongLong)
+        return variant.toLongLong() > 0 ? quint64(variant.toLongLong()) : 0;
+    const double number = value.toDouble();
+    const bool exact = value.isDouble() && std::trunc(number) == number && number > 0
+            && number <= 9007199254740992.0;
+    return exact ? quint64(number) : 0;
+}
 
 OrvHttpResponseParser::Errors OrvHttpResponseParser::errors(const ResponsePodPtr &reply)
 {

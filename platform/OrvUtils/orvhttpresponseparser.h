@@ -90,4 +90,8 @@ public:
         bool isSuccess() const { return networkError == 0 && errorNo == 1; }
     };
     static Errors errors(const ResponsePodPtr &reply);
+    // An unsigned id of a reply, a JSON number or a decimal text; 0 for one
+    // that is neither or cannot be read exactly (never a double converted
+    // past its range).
+    static quint64 readId(const QJsonValue &value);
 };

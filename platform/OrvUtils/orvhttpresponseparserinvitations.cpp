@@ -1,6 +1,7 @@
 #include "orvhttpresponseparser.h"
 
-#include <QJsonDocument>
+#include "orvhttpmanager.h"
+
 #include <QJsonValue>
 
 void OrvHttpResponseParser::parseRequestGetOpenCourseUrl(const ResponsePodPtr &reply,
@@ -25,7 +26,7 @@ void OrvHttpResponseParser::parseRequestGetSchoolAuthInfo(const ResponsePodPtr &
     const Errors result = errors(reply);
     QByteArray data;
     if (result.isSuccess())
-        data = QJsonDocument(reply->data).toJson(QJsonDocument::Compact);
+        data = OrvHttpManager::jsonBody(reply->data.toVariantMap());
     if (callback)
         callback(data, result.networkError, result.errorNo, result.errorString);
 }
@@ -39,7 +40,10 @@ void OrvHttpResponseParser::parseRequestGetPublicClassUrl(const ResponsePodPtr &
     QString qrUrl;
     if (result.isSuccess()) {
         const QJsonValue idValue = reply->data.value(QStringLiteral("publicClassId"));
-        id = idValue.isDouble() ? QString::number(qint64(idValue.toDouble())) : idValue.toString();
+        if (!idValue.isDouble())
+            id = idValue.toString();
+        else if (const quint64 number = readId(idValue))
+            id = QString::number(number);
         url = reply->data.value(QStringLiteral("publicClassUrl")).toString();
         qrUrl = reply->data.value(QStringLiteral("publicQRCodeUrl")).toString();
         if (url.isEmpty())

@@ -1,6 +1,7 @@
 #include "savetoclouddiskwidget.h"
 
 #include "orvhttpmanager.h"
+#include "orvhttpresponseparser.h"
 #include "orvmessagebox.h"
 #include "responsepod.h"
 
@@ -88,7 +89,8 @@ void SaveToCloudDiskWidget::addUploadItem(const QString &path, quint64 folderId,
             showFailure(fileName);
             return;
         }
-        const quint64 fileId = pod.data.value(QStringLiteral("fileId")).toVariant().toULongLong();
+        const quint64 fileId
+                = OrvHttpResponseParser::readId(pod.data.value(QStringLiteral("fileId")));
         Q_EMIT saveToCloudDiskSucess(fileId, fileName);
     });
 }
