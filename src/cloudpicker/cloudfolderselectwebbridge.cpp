@@ -4,11 +4,12 @@
 #include "cloudfolderselectwidget.h"
 #include "cloudpickerlogging_p.h"
 
+#include "jsonvalues/jsonnumbers_p.h"
+#include "jsonvalues/jsontext_p.h"
+
 #include "orvutilsjson.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
 
@@ -17,27 +18,32 @@
 namespace {
 
 // The ids joined by "," as JSON numbers, so the text is always valid JSON
-// whatever the page sent: digit texts unquoted, numbers as JSON writes
-// them, anything else left out.
+// whatever the page sent: each id as the number it is (the text 007 is 7),
+// with every digit; a fraction as JSON writes it; anything else, and a
+// whole number too large to have been read exactly, left out.
 QString categoryIdList(const QJsonArray &categoryIds)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     QStringList ids;
     for (const QJsonValue &id : categoryIds) {
-        if (id.isString() && digits.match(id.toString()).hasMatch()) {
-            ids << id.toString();
+        if (id.isString()) {
+            if (const std::optional<quint64> number = JsonNumbers::read<quint64>(id)) {
+                ids << QString::number(*number);
+                continue;
+            }
         } else if (id.isDouble()) {
-            const double number = id.toDouble();
-            const bool whole
-                    = std::abs(number) < 9007199254740992.0 && std::trunc(number) == number;
-            ids << (whole ? QString::number(qint64(number))
-                          : QString::fromUtf8(
-                                    QJsonDocument(QJsonArray { id }).toJson(QJsonDocument::Compact))
-                                    .mid(1)
-                                    .chopped(1));
-        } else {
-            qCInfo(lcCloudPicker) << "category id left out:" << id;
+            const std::optional<qint64> number
+                    = JsonNumbers::read<qint64>(id, 0, JsonNumbers::Digits::Refused);
+            const double value = id.toDouble();
+            if (number) {
+                ids << QString::number(*number);
+                continue;
+            }
+            if (std::isfinite(value) && std::trunc(value) != value) {
+                ids << JsonText::text(value);
+                continue;
+            }
         }
+        qCInfo(lcCloudPicker) << "category id left out:" << id;
     }
     return ids.join(QLatin1Char(','));
 }
@@ -72,8 +78,9 @@ bool CloudFolderSelectWebBridge::postMessageImpl(const QString &message)
     if (type != QLatin1String("selectCategory"))
         return false;
 
-    const QString ids = categoryIdList(QJsonArray::fromVariantList(
-            data.value(QStringLiteral("categoryIds")).toVariant().toList()));
+    // Read as an array, not through a variant list: that would turn every
+    // number into a double.
+    const QString ids = categoryIdList(data.value(QStringLiteral("categoryIds")).toArray());
 
     // Only the question-bank picker keeps categories; the others have no
     // use for them and say the message was not theirs.

@@ -172,6 +172,22 @@ void tst_CloudFolderSelectWidget::categories_data()
             << R"({"type":"selectCategory","data":{"categoryIds":["12","a,b]","1 2","",true,)"
                R"(null,{"id":1},[3],"-4","34"]}})"
             << true << "[12,34]";
+    // Each id as the number it is, with every digit: leading zeros would
+    // make the text invalid JSON.
+    QTest::newRow("leading zeros")
+            << R"({"type":"selectCategory","data":{"categoryIds":["007","12"]}})" << true
+            << "[7,12]";
+    QTest::newRow("zeros only") << R"({"type":"selectCategory","data":{"categoryIds":["00"]}})"
+                                << true << "[0]";
+    QTest::newRow("past 2^53")
+            << R"({"type":"selectCategory","data":{"categoryIds":["9007199254740993",)"
+               R"(9007199254740993,"18446744073709551615",-9223372036854775808]}})"
+            << true
+            << "[9007199254740993,9007199254740993,18446744073709551615,-9223372036854775808]";
+    QTest::newRow("past 64 bits left out")
+            << R"({"type":"selectCategory","data":{"categoryIds":["18446744073709551616",)"
+               R"(18446744073709551615,1e30,"5"]}})"
+            << true << "[5]";
     QTest::newRow("no data") << R"({"type":"selectCategory"})" << true << "[]";
     QTest::newRow("other type") << R"({"type":"selectFolder","data":{"categoryIds":["1"]}})"
                                 << false << "";
