@@ -4,6 +4,8 @@
 #include "pageanswer.h"
 #include "webbridgelogging.h"
 
+#include "jsonvalues/jsonnumbers_p.h"
+
 #include "coreengine.h"
 #include "model.h"
 #include "orvhttpmanager.h"
@@ -40,18 +42,27 @@ void ClassroomCloudDiskBridge::showImages(const QString &fileInfos, int currentI
     if (currentIndex < 0 || currentIndex >= entries.size())
         return;
     const QJsonObject entry = entries.at(currentIndex).toObject();
-    const quint64 fileId = entry.value(QStringLiteral("userFileId")).toVariant().toULongLong();
-    const quint64 owner = entry.contains(QStringLiteral("ownerUid"))
-            ? entry.value(QStringLiteral("ownerUid")).toVariant().toULongLong()
-            : OrvEngine::CoreEngine::instance()->currentUid();
+    const std::optional<quint64> fileId
+            = JsonNumbers::read<quint64>(entry, QLatin1String("userFileId"));
+    const std::optional<quint64> owner = JsonNumbers::read<quint64>(
+            entry, QLatin1String("ownerUid"), OrvEngine::CoreEngine::instance()->currentUid());
+    const std::optional<int> fileSource
+            = JsonNumbers::read<int>(entry, QLatin1String("fileSource"));
+    const bool organisation = fileSource == 8;
+    const std::optional<qint64> sid = organisation
+            ? JsonNumbers::read<qint64>(entry, QLatin1String("sid"))
+            : std::optional<qint64>(0);
+    if (!fileId || !owner || !fileSource || !sid) {
+        qCInfo(lcWebBridge) << "image entry with a bad number: nothing shown";
+        return;
+    }
     const QString fileName = entry.value(QStringLiteral("userFileName")).toVariant().toString();
-    const int fileSource = entry.value(QStringLiteral("fileSource")).toVariant().toInt();
     const QPointer<ClassroomCloudDiskBridge> guard(this);
 
-    if (fileSource != 8) {
+    if (!organisation) {
         OrvHttpManager::requestSourceFilePath(
-                fileId, owner, false, 0,
-                [guard, fileId, fileName](QSharedPointer<ResponsePod> reply) {
+                *fileId, *owner, false, 0,
+                [guard, fileId = *fileId, fileName](QSharedPointer<ResponsePod> reply) {
                     if (!guard)
                         return;
                     int errorNo = 1;
@@ -61,10 +72,8 @@ void ClassroomCloudDiskBridge::showImages(const QString &fileInfos, int currentI
                         const QJsonObject body = QJsonDocument::fromJson(reply->body).object();
                         const QJsonValue info = body.value(QStringLiteral("error_info"));
                         if (info.isObject() && info.toObject().contains(QStringLiteral("errno"))) {
-                            errorNo = info.toObject()
-                                              .value(QStringLiteral("errno"))
-                                              .toVariant()
-                                              .toInt();
+                            errorNo = JsonNumbers::outcome(
+                                    info.toObject().value(QStringLiteral("errno")));
                             answered = true;
                         }
                         const QJsonValue data = body.value(QStringLiteral("data"));
@@ -94,12 +103,12 @@ void ClassroomCloudDiskBridge::showImages(const QString &fileInfos, int currentI
               QStringLiteral("cloudspace/api/organization/image/preview") });
     const QVariantMap params {
         { QStringLiteral("UID"), QString::number(OrvEngine::CoreEngine::instance()->currentUid()) },
-        { QStringLiteral("orgFileId"), QString::number(fileId) },
-        { QStringLiteral("sid"), entry.value(QStringLiteral("sid")).toVariant().toLongLong() },
+        { QStringLiteral("orgFileId"), QString::number(*fileId) },
+        { QStringLiteral("sid"), *sid },
     };
     auto task = OrvNetworkUtil::instance().getPostByUrlEncodeTask(address, params);
     task->run(QPointer<QObject>(this),
-              [guard, fileId, fileName](std::shared_ptr<OrvNetworkResult> result) {
+              [guard, fileId = *fileId, fileName](std::shared_ptr<OrvNetworkResult> result) {
                   if (!guard)
                       return;
                   guard->stopLoading();

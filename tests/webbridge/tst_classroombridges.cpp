@@ -144,6 +144,17 @@ void tst_ClassroomBridges::showImageReplies_data()
     QTest::newRow("not json") << QByteArray("oops") << false;
     QTest::newRow("path without errno") << QByteArray(R"({"data":{"filePath":"/p"}})") << true;
     QTest::newRow("errno without path") << QByteArray(R"({"error_info":{"errno":1}})") << true;
+    // errno is a number: a text, a boolean or a number past an int is no 1.
+    QTest::newRow("errno as a whole double")
+            << QByteArray(R"({"error_info":{"errno":1.0},"data":{"filePath":"/p"}})") << true;
+    QTest::newRow("errno as a text")
+            << QByteArray(R"({"error_info":{"errno":"1"},"data":{"filePath":"/p"}})") << false;
+    QTest::newRow("errno true") << QByteArray(
+            R"({"error_info":{"errno":true},"data":{"filePath":"/p"}})")
+                                << false;
+    QTest::newRow("errno past an int")
+            << QByteArray(R"({"error_info":{"errno":4294967297},"data":{"filePath":"/p"}})")
+            << false;
 }
 
 void tst_ClassroomBridges::showImageReplies()
@@ -183,6 +194,15 @@ void tst_ClassroomBridges::showImagesIgnored_data()
     QTest::newRow("index past the end") << R"(cloudDisk.showImages('[{"userFileId":1}]', 1))";
     QTest::newRow("not json") << R"(cloudDisk.showImages('[', 0))";
     QTest::newRow("outside a classroom") << R"(imDisk.showImages('[{"userFileId":1}]', 0))";
+    // Numbers the entry cannot hold make it a bad request.
+    QTest::newRow("id past 64 bits") << R"(cloudDisk.showImages('[{"userFileId":1e30}]', 0))";
+    QTest::newRow("id no number") << R"(cloudDisk.showImages('[{"userFileId":"x7"}]', 0))";
+    QTest::newRow("negative owner")
+            << R"(cloudDisk.showImages('[{"userFileId":1,"ownerUid":-3}]', 0))";
+    QTest::newRow("fraction of a source")
+            << R"(cloudDisk.showImages('[{"userFileId":1,"fileSource":8.5}]', 0))";
+    QTest::newRow("school past 64 bits")
+            << R"(cloudDisk.showImages('[{"userFileId":1,"fileSource":8,"sid":"99999999999999999999"}]', 0))";
 }
 
 void tst_ClassroomBridges::showImagesIgnored()
