@@ -14,6 +14,9 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr int kSideLimit = 1920;
@@ -39,6 +42,21 @@ bool inList(const QString &suffix, std::initializer_list<const char *> list)
 QString textOf(const QJsonValue &value)
 {
     return value.isString() ? value.toString() : QString();
+}
+
+// One part of a duration text. Durations come from the server, so a part
+// that is negative or too large for an int counts as no number: 0.
+qint64 durationPart(const QString &text, bool withFraction)
+{
+    bool ok = false;
+    if (withFraction) {
+        const double value = text.toDouble(&ok);
+        const bool inRange = ok && std::isfinite(value) && value >= 0
+                && value < double(std::numeric_limits<int>::max()) + 1;
+        return inRange ? qint64(value) : 0;
+    }
+    const int value = text.toInt(&ok);
+    return ok && value > 0 ? value : 0;
 }
 
 qint64 encodedSize(const QPixmap &image, const QString &format)
@@ -232,23 +250,24 @@ int ExamUtils::convertDuration(const QString &text, bool milliseconds)
         return -1;
     }
     const QStringList parts = text.split(QLatin1Char(':'));
-    int hours = 0;
-    int minutes = 0;
+    qint64 hours = 0;
+    qint64 minutes = 0;
     QString secondsText;
     if (parts.size() == 3) {
-        hours = parts[0].toInt();
-        minutes = parts[1].toInt();
+        hours = durationPart(parts[0], false);
+        minutes = durationPart(parts[1], false);
         secondsText = parts[2];
     } else if (parts.size() == 2) {
-        minutes = parts[0].toInt();
+        minutes = durationPart(parts[0], false);
         secondsText = parts[1];
     } else if (parts.size() == 1) {
         secondsText = parts[0];
     }
-    const int seconds = secondsText.contains(QLatin1Char('.')) ? int(secondsText.toDouble())
-                                                               : secondsText.toInt();
-    const int total = hours * 3600 + minutes * 60 + seconds;
-    return milliseconds ? total * 1000 : total;
+    const qint64 seconds = durationPart(secondsText, secondsText.contains(QLatin1Char('.')));
+    // Each part is below 2^31, so the sum fits 64 bits even in milliseconds;
+    // one that an int cannot hold counts as no number, as its parts would.
+    const qint64 total = (hours * 3600 + minutes * 60 + seconds) * (milliseconds ? 1000 : 1);
+    return total <= std::numeric_limits<int>::max() ? int(total) : 0;
 }
 
 QJsonObject ExamUtils::convertSingleLocalToOutFormat(const QJsonObject &record)

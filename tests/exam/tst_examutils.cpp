@@ -185,6 +185,18 @@ void tst_ExamUtils::convertDuration_data()
     QTest::newRow("four parts") << "1:2:3:4" << false << 0;
     QTest::newRow("not a number") << "x:30" << false << 30;
     QTest::newRow("empty") << "" << false << -1;
+    // A server's duration never comes out negative or undefined: what an
+    // int cannot hold counts as no number.
+    QTest::newRow("hours past int in seconds") << "600000:00:00" << false << 0;
+    QTest::newRow("fraction past int") << "99999999999.5" << false << 0;
+    QTest::newRow("seconds past int") << "99999999999" << false << 0;
+    QTest::newRow("largest in seconds") << "2147483647.9" << false << 2147483647;
+    QTest::newRow("largest in seconds, in ms") << "2147483647.9" << true << 0;
+    QTest::newRow("last that fits in ms") << "596:31:23" << true << 2147483000;
+    QTest::newRow("first that does not in ms") << "596:31:24" << true << 0;
+    QTest::newRow("negative part") << "1:-30" << false << 60;
+    QTest::newRow("negative fraction") << "-1.5" << false << 0;
+    QTest::newRow("past a double") << "1.5e400" << false << 0;
 }
 
 void tst_ExamUtils::convertDuration()
