@@ -8,6 +8,7 @@
 #include "hub/imsignalobject.h"
 #include "hub/loadingspinner_p.h"
 #include "hub/textbyid.h"
+#include "jsonvalues/jsonnumbers_p.h"
 
 #include "clusterinfo.h"
 #include "contactsengine.h"
@@ -163,7 +164,12 @@ void CloudDiskBridge::openFiles(QString fileInfos, int currentIndex)
     if (currentIndex < 0 || currentIndex >= files.size())
         return;
     const QJsonObject first = files.at(0).toObject();
-    const int fileType = first.value(QStringLiteral("fileType")).toVariant().toInt();
+    const std::optional<int> kind = JsonNumbers::read<int>(first, QLatin1String("fileType"));
+    if (!kind) {
+        qCInfo(lcWebBridge) << "file of no readable type: nothing opened";
+        return;
+    }
+    const int fileType = *kind;
     if (fileType == 1 || fileType == 2) {
         const QString url = first.value(QStringLiteral("url")).toVariant().toString();
         const QString address = OrvUtils::urlSplicing(
@@ -298,11 +304,14 @@ void CloudDiskBridge::schoolInfoAbnormalPopup(QString requestData)
     quint64 schoolId = 0;
     quint64 courseId = 0;
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        const QJsonObject request = doc.object();
-        if (request.contains(QStringLiteral("schoolId")))
-            schoolId = request.value(QStringLiteral("schoolId")).toVariant().toULongLong();
-        if (request.contains(QStringLiteral("courseId")))
-            courseId = request.value(QStringLiteral("courseId")).toVariant().toULongLong();
+        // Ids that are no numbers make the request as unreadable as bad JSON.
+        JsonNumbers::ObjectReader numbers(doc.object());
+        schoolId = numbers.number<quint64>("schoolId");
+        courseId = numbers.number<quint64>("courseId");
+        if (!numbers.ok()) {
+            schoolId = 0;
+            courseId = 0;
+        }
     }
     emit ImSignalObject::instance()->signalSchoolInfoAbnormalPopup(schoolId, courseId, 3, true);
 }

@@ -10,6 +10,7 @@
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
+#include "jsonvalues/jsonnumbers_p.h"
 
 #include "clientenums.h"
 #include "coreengine.h"
@@ -31,13 +32,18 @@ void CloudDiskBridge::createKsb(QString json)
     const QJsonObject request = PageAnswer::parseObject(json, &ok);
     if (!ok)
         return;
-    const qint64 folderId = request.value(QStringLiteral("folderId")).toVariant().toLongLong();
-    const int fileSource = request.value(QStringLiteral("fileSource")).toVariant().toInt();
+    JsonNumbers::ObjectReader numbers(request);
+    const qint64 folderId = numbers.number<qint64>("folderId");
+    const int fileSource = numbers.number<int>("fileSource");
     qint64 orgDiskId = 0;
     qint64 sid = 0;
     if (fileSource == 8) {
-        orgDiskId = request.value(QStringLiteral("orgDiskId")).toVariant().toLongLong();
-        sid = request.value(QStringLiteral("sid")).toVariant().toLongLong();
+        orgDiskId = numbers.number<qint64>("orgDiskId");
+        sid = numbers.number<qint64>("sid");
+    }
+    if (!numbers.ok()) {
+        qCInfo(lcWebBridge) << "board file asked for with a bad number: nothing made";
+        return;
     }
     if (auto *courseware = Extension::instance()->getObject<ICoursewareMgr>())
         courseware->buildKsb(m_fromType == WebSubWindowBridge::FromNone, m_courseId, folderId,

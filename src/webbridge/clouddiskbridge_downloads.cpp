@@ -8,6 +8,8 @@
 #include "pageanswer.h"
 #include "webbridgelogging.h"
 
+#include "jsonvalues/jsonnumbers_p.h"
+
 #include "coreengine.h"
 #include "orvhttpmanager.h"
 #include "orvhttpresponseparser.h"
@@ -20,6 +22,9 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QVariant>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -35,22 +40,23 @@ struct Entry
     quint64 referenceId = 0;
 };
 
-Entry entryOf(const QJsonObject &o)
+// Nothing for an entry with a number that is none or out of range.
+std::optional<Entry> entryOf(const QJsonObject &o)
 {
-    const auto u64 = [&](const char *key) {
-        return o.value(QLatin1String(key)).toVariant().toULongLong();
-    };
-    const auto i32
-            = [&](const char *key) { return o.value(QLatin1String(key)).toVariant().toInt(); };
+    JsonNumbers::ObjectReader numbers(o);
     Entry e;
-    e.userFileId = u64("userFileId");
+    e.userFileId = numbers.number<quint64>("userFileId");
     e.userFileName = o.value(QStringLiteral("userFileName")).toVariant().toString();
-    e.fileType = i32("fileType");
-    e.fileSource = i32("fileSource");
-    e.sid = u64("sid");
-    e.shareUid = u64("shareUid");
-    e.referenceType = i32("referenceType");
-    e.referenceId = u64("referenceId");
+    e.fileType = numbers.number<int>("fileType");
+    e.fileSource = numbers.number<int>("fileSource");
+    e.sid = numbers.number<quint64>("sid");
+    e.shareUid = numbers.number<quint64>("shareUid");
+    e.referenceType = numbers.number<int>("referenceType");
+    e.referenceId = numbers.number<quint64>("referenceId");
+    if (!numbers.ok()) {
+        qCInfo(lcWebBridge) << "download entry with a bad number: nothing downloaded";
+        return std::nullopt;
+    }
     return e;
 }
 
@@ -83,10 +89,17 @@ void CloudDiskBridge::downloadEntries(const QString &fileInfos, const QString &c
     }
     if (entries.isEmpty())
         return;
+    std::vector<Entry> read;
+    for (const QJsonValue &value : entries) {
+        const std::optional<Entry> entry = entryOf(value.toObject());
+        if (!entry)
+            return;
+        read.push_back(*entry);
+    }
     startLoading(QString());
 
-    if (entries.size() == 1) {
-        const Entry e = entryOf(entries.first().toObject());
+    if (read.size() == 1) {
+        const Entry e = read.front();
         const QPointer<CloudDiskBridge> guard(this);
         const auto reply = [guard, e](const QString &key, bool hasKey) {
             return [guard, e, key, hasKey](const QString &url, int networkError, int errorNo,
@@ -123,9 +136,9 @@ void CloudDiskBridge::downloadEntries(const QString &fileInfos, const QString &c
     }
 
     QStringList ids;
-    for (const QJsonValue &value : entries)
-        ids << QString::number(entryOf(value.toObject()).userFileId);
-    const Entry last = entryOf(entries.last().toObject());
+    for (const Entry &e : read)
+        ids << QString::number(e.userFileId);
+    const Entry &last = read.back();
     if (last.fileSource == 8)
         requestOrganizationFilesDownload(last.sid, ids.join(QLatin1Char(',')), QString());
     else

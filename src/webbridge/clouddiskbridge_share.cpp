@@ -6,6 +6,8 @@
 
 #include "webbridgelogging.h"
 
+#include "jsonvalues/jsonnumbers_p.h"
+
 #include "extension.h"
 #include "icoursewaremgr.h"
 #include "orvwebview.h"
@@ -25,11 +27,21 @@ constexpr int OrganisationSource = 8;
 constexpr int ReferenceSource = 6;
 constexpr int SharedReference = 6;
 
-// Values read through a variant, so a JSON text of digits reads as its
-// number; a missing key reads as 0.
 QVariant read(const QJsonObject &entry, const char *key)
 {
     return entry.value(QLatin1String(key)).toVariant();
+}
+
+// The alias flag is a flag, not a number to check: 1 as a number or a text,
+// or true, as a variant reads them; anything else is no alias.
+bool aliasFlag(const QJsonValue &value)
+{
+    return value.isBool() ? value.toBool() : JsonNumbers::read<int>(value).value_or(0) == 1;
+}
+
+void logBadEntry()
+{
+    qCInfo(lcWebBridge) << "share entry with a bad number: nothing shared";
 }
 
 } // namespace
@@ -68,16 +80,22 @@ void CloudDiskBridge::shareEntries(const QString &fileInfos, const QString &cbKe
 
 bool CloudDiskBridge::shareOne(const QJsonObject &entry, bool withKey)
 {
-    const int fileType = read(entry, "fileType").toInt();
+    // A text of digits reads as its number and a missing key as 0.
+    JsonNumbers::ObjectReader numbers(entry);
+    const int fileType = numbers.number<int>("fileType");
     const QString fileName = read(entry, "userFileName").toString();
-    const quint64 userFileId = read(entry, "userFileId").toULongLong();
-    const quint64 fileId = read(entry, "fileId").toULongLong();
-    const int fileSource = read(entry, "fileSource").toInt();
-    const int referenceType = read(entry, "referenceType").toInt();
-    const qint64 sid = read(entry, "sid").toLongLong();
-    const qint64 orgDiskId = read(entry, "orgDiskId").toLongLong();
-    const bool alias = read(entry, "alias").toInt() == 1;
+    const quint64 userFileId = numbers.number<quint64>("userFileId");
+    const quint64 fileId = numbers.number<quint64>("fileId");
+    const int fileSource = numbers.number<int>("fileSource");
+    const int referenceType = numbers.number<int>("referenceType");
+    const qint64 sid = numbers.number<qint64>("sid");
+    const qint64 orgDiskId = numbers.number<qint64>("orgDiskId");
+    const bool alias = aliasFlag(entry.value(QLatin1String("alias")));
     const bool isShare = read(entry, "isShare").toBool();
+    if (!numbers.ok()) {
+        logBadEntry();
+        return false;
+    }
     const QString ids = QString::number(userFileId);
     const bool engineFlag = m_fromType == WebSubWindowBridge::FromNone;
 
@@ -127,11 +145,15 @@ bool CloudDiskBridge::shareSeveral(const QJsonArray &entries)
     qint64 orgDiskId = 0;
     qint64 sid = 0;
     for (const QJsonValue &value : entries) {
-        const QJsonObject entry = value.toObject();
-        fileSource = read(entry, "fileSource").toInt();
-        orgDiskId = read(entry, "orgDiskId").toLongLong();
-        sid = read(entry, "sid").toLongLong();
-        ids += QString::number(read(entry, "userFileId").toULongLong()) + QLatin1Char(',');
+        JsonNumbers::ObjectReader numbers(value.toObject());
+        fileSource = numbers.number<int>("fileSource");
+        orgDiskId = numbers.number<qint64>("orgDiskId");
+        sid = numbers.number<qint64>("sid");
+        ids += QString::number(numbers.number<quint64>("userFileId")) + QLatin1Char(',');
+        if (!numbers.ok()) {
+            logBadEntry();
+            return false;
+        }
     }
     ids.chop(1);
     // The last entry decides where all of them live.

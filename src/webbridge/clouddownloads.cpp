@@ -6,6 +6,7 @@
 #include "hub/filedialogs_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
+#include "jsonvalues/jsonnumbers_p.h"
 
 #include "coreengine.h"
 #include "filetransferstate.h"
@@ -226,9 +227,14 @@ void exportFirstFile(const QString &jsonStr, QObject *context,
     if (entries.isEmpty())
         return;
     const QJsonObject first = entries.first().toObject();
-    const int fileSource = first.value(QStringLiteral("fileSource")).toVariant().toInt();
-    const int veltra = first.value(QStringLiteral("veltra")).toVariant().toInt();
-    const quint64 fileId = first.value(QStringLiteral("userFileid")).toVariant().toULongLong();
+    JsonNumbers::ObjectReader numbers(first);
+    const int fileSource = numbers.number<int>("fileSource");
+    const int veltra = numbers.number<int>("veltra");
+    const quint64 fileId = numbers.number<quint64>("userFileid");
+    if (!numbers.ok()) {
+        qCInfo(lcWebBridge) << "export entry with a bad number: nothing exported";
+        return;
+    }
     const auto pod = QSharedPointer<CommonPostParamPod>::create(0, QPointer<QObject>(context),
                                                                 false, false);
     const auto finish = [dialogParent, boxParent](const QString &url, int networkError, int errorNo,

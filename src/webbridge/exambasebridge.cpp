@@ -10,6 +10,7 @@
 #include "hub/loadingspinner_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
+#include "jsonvalues/jsonnumbers_p.h"
 #include "share/sharetochattool.h"
 
 #include "clusterinfo.h"
@@ -39,14 +40,19 @@ namespace {
 
 constexpr int ExamLoadingTimeoutMs = 300000;
 
-// A JSON number or a text of decimal digits; anything else reads as 0.
-quint64 readId(const QJsonValue &value)
+// A filter's values: those that are no number of T match nothing, yet
+// still make the filter one, so a filter of bad values finds no course.
+template<typename T>
+QSet<T> filterValues(const QJsonObject &filter, const char *key, bool &given)
 {
-    if (value.isDouble())
-        return value.toVariant().toULongLong();
-    if (value.isString())
-        return value.toString().toULongLong();
-    return 0;
+    QSet<T> values;
+    const QJsonArray array = filter.value(QLatin1String(key)).toArray();
+    given = !array.isEmpty();
+    for (const QJsonValue &v : array) {
+        if (const std::optional<T> value = JsonNumbers::read<T>(v))
+            values.insert(*value);
+    }
+    return values;
 }
 
 } // namespace
@@ -82,9 +88,12 @@ void ExamBaseBridge::webUserInfo(QString jsonStr)
     const QJsonObject request = QJsonDocument::fromJson(jsonStr.toUtf8(), &error).object();
     if (error.error != QJsonParseError::NoError)
         return;
-    emit ImSignalObject::instance()->signalViewPersonInfo(
-            readId(request.value(QStringLiteral("personId"))),
-            readId(request.value(QStringLiteral("courseId"))), QCursor::pos());
+    // Anything that is no id names nobody: 0.
+    const auto id = [&request](const char *key) {
+        return JsonNumbers::read<quint64>(request, QLatin1String(key)).value_or(0);
+    };
+    emit ImSignalObject::instance()->signalViewPersonInfo(id("personId"), id("courseId"),
+                                                          QCursor::pos());
 }
 
 void ExamBaseBridge::linkView(QString url)
@@ -118,9 +127,11 @@ QString ExamBaseBridge::courseTeacherList(QString requestData, QString cbKey)
     const QJsonObject request = PageAnswer::objectOrEmpty(requestData);
     if (request.isEmpty())
         return QString();
-    const quint64 courseId
-            = request.value(QStringLiteral("courseId")).toVariant().toString().toULongLong();
-    const OrvEngine::ClusterID clusterId(courseId, OrvEngine::ClusterTypeClass);
+    const std::optional<quint64> courseId
+            = JsonNumbers::read<quint64>(request, QLatin1String("courseId"));
+    if (!courseId)
+        return QString();
+    const OrvEngine::ClusterID clusterId(*courseId, OrvEngine::ClusterTypeClass);
     auto *contacts = OrvEngine::ContactsEngine::instance();
     const OrvEngine::ClusterInfoPtr cluster = contacts->clusterInfoById(clusterId, false);
     const quint64 uid = OrvEngine::CoreEngine::instance()->currentUid();
@@ -151,17 +162,13 @@ QString ExamBaseBridge::getAllMyCoursesInfo(QString requestData)
 {
     const QJsonObject filter
             = OrvUtils::stringToJsonObject(requestData).value(QStringLiteral("filter")).toObject();
-    QSet<quint64> schools;
-    QSet<int> identities;
-    QSet<int> lessonIdentities;
-    if (!filter.isEmpty()) {
-        for (const QJsonValue &v : filter.value(QStringLiteral("bySchoolId")).toArray())
-            schools.insert(v.toVariant().toULongLong());
-        for (const QJsonValue &v : filter.value(QStringLiteral("byIdentity")).toArray())
-            identities.insert(v.toVariant().toInt());
-        for (const QJsonValue &v : filter.value(QStringLiteral("byLessonIdentity")).toArray())
-            lessonIdentities.insert(v.toVariant().toInt());
-    }
+    bool bySchool = false;
+    bool byIdentity = false;
+    bool byLessonIdentity = false;
+    const QSet<quint64> schools = filterValues<quint64>(filter, "bySchoolId", bySchool);
+    const QSet<int> identities = filterValues<int>(filter, "byIdentity", byIdentity);
+    const QSet<int> lessonIdentities
+            = filterValues<int>(filter, "byLessonIdentity", byLessonIdentity);
 
     auto *contacts = OrvEngine::ContactsEngine::instance();
     const quint64 uid = OrvEngine::CoreEngine::instance()->currentUid();
@@ -170,7 +177,7 @@ QString ExamBaseBridge::getAllMyCoursesInfo(QString requestData)
     for (const OrvEngine::ClusterInfoPtr &cluster : contacts->allCourseClusters()) {
         if (!cluster)
             continue;
-        if (!schools.isEmpty() && !schools.contains(cluster->schoolId()))
+        if (bySchool && !schools.contains(cluster->schoolId()))
             continue;
         QJsonObject course;
         quint8 identity = 0;
@@ -181,9 +188,9 @@ QString ExamBaseBridge::getAllMyCoursesInfo(QString requestData)
             course.insert(QStringLiteral("identity"), QString::number(identity));
             course.insert(QStringLiteral("lessonIdentity"), QString::number(lessonIdentity));
         }
-        if (!identities.isEmpty() && !identities.contains(identity))
+        if (byIdentity && !identities.contains(identity))
             continue;
-        if (!lessonIdentities.isEmpty() && !lessonIdentities.contains(lessonIdentity))
+        if (byLessonIdentity && !lessonIdentities.contains(lessonIdentity))
             continue;
         course.insert(QStringLiteral("clusterId"), QString::number(cluster->id().id));
         course.insert(QStringLiteral("clusterName"), cluster->name());

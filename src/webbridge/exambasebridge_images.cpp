@@ -13,6 +13,7 @@
 #include "hub/imsignalobject.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
+#include "jsonvalues/jsonnumbers_p.h"
 
 #include "commonpods.h"
 #include "cosuploadpathprefixpod.h"
@@ -517,8 +518,13 @@ void ExamBaseBridge::uploadImageByCloud(const QString &cbKey)
                 const QJsonObject file = entry.toObject();
                 if (file.value(QStringLiteral("isFolder")).toBool())
                     continue;
-                const quint64 fileId
-                        = file.value(QStringLiteral("id")).toVariant().toString().toULongLong();
+                const std::optional<quint64> id
+                        = JsonNumbers::read<quint64>(file, QLatin1String("id"));
+                if (!id) {
+                    qCInfo(lcWebBridge) << "picked file of no readable id left out";
+                    continue;
+                }
+                const quint64 fileId = *id;
                 OrvHttpManager::requestTransFileDetail(
                         fileId, 0, false, 0, 1, false, 0,
                         [guard, fileId](const ResponsePodPtr &reply) {

@@ -7,6 +7,8 @@
 #include "pageanswer.h"
 #include "webbridgelogging.h"
 
+#include "jsonvalues/jsonnumbers_p.h"
+
 #include "extension.h"
 #include "icoursewaremgr.h"
 #include "orvwebview.h"
@@ -79,7 +81,7 @@ void ImCloudWebBridge::openSubWindow(QString requestData, QString cbKey)
     WebSubWindow *window = openWindow(request, cbKey, webView());
     if (!window)
         return;
-    if (request.value(QStringLiteral("source")).toVariant().toInt() == 2) {
+    if (JsonNumbers::read<int>(request, QLatin1String("source")) == 2) {
         auto *exam = new ImExamCloudWebBride(window->webView(), window, WebSubWindowBridge::FromIm);
         window->initWebBridge(exam, QStringLiteral("myExam"));
         // Both may be gone when the export's reply comes.

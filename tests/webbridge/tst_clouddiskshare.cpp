@@ -36,6 +36,8 @@ private Q_SLOTS:
     void route();
     void aliasFlag_data();
     void aliasFlag();
+    void badNumbersShareNothing_data();
+    void badNumbersShareNothing();
     void bridgeGoneWhilePicking();
 
 private:
@@ -291,6 +293,38 @@ void tst_CloudDiskShare::aliasFlag()
                       OrvEngine::ChatEngine::instance()->sentMessages().first().content.toUtf8())
                       .object();
     QCOMPARE(content.value("isMicrolecture").toBool(), microlecture);
+}
+
+void tst_CloudDiskShare::badNumbersShareNothing_data()
+{
+    QTest::addColumn<QString>("entries");
+    QTest::newRow("id past 64 bits") << R"([{"userFileId":1e30}])";
+    QTest::newRow("id no number") << R"([{"userFileId":"5x"}])";
+    QTest::newRow("negative id") << R"([{"userFileId":-5}])";
+    QTest::newRow("school a fraction")
+            << R"([{"userFileId":5,"fileSource":8,"sid":9.5,"orgDiskId":12}])";
+    // Its low bits would make it a homework.
+    QTest::newRow("kind past an int") << R"([{"userFileId":5,"fileType":4294967298}])";
+    QTest::newRow("one of several") << R"([{"userFileId":11},{"userFileId":true}])";
+}
+
+// A number the entry cannot hold makes the page's request a bad one: no
+// picker, no share.
+void tst_CloudDiskShare::badNumbersShareNothing()
+{
+    QFETCH(QString, entries);
+    QTest::ignoreMessage(QtInfoMsg, "share entry with a bad number: nothing shared");
+    WebPageTest::evaluate(
+            m_view.get(),
+            QString("cloudDisk.shareFilesWithCbk(%1, 'k1')").arg(WebPageTest::jsString(entries)));
+    m_answers->pick({ QStringLiteral("friends/friend:Cid") });
+    WebPageTest::evaluate(m_view.get(),
+                          "imDisk.shareFilesWithCbk('[{\"userFileId\":6}]', 'after')");
+    QTRY_COMPARE(shareRequests(), QStringList { "/cloudspace/api/user/shareFile userFileId=6" });
+    QCOMPARE(m_answers->seen().size(), 1);
+    QTRY_COMPARE(WebPageTest::answers(m_view.get()).size(), 1);
+    QCOMPARE(WebPageTest::answers(m_view.get()),
+             (QVariantList { QVariant(QVariantList { "after", QVariant(), 1 }) }));
 }
 
 // The picker runs inside the deferred share; the page may close meanwhile.

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void sharedEntry();
     void referredOwnEntryNeverAnswers();
     void failedAddress();
+    void entriesWithBadNumbers_data();
+    void entriesWithBadNumbers();
     void byUrl();
     void byUrlCancelled();
 
@@ -241,6 +243,41 @@ void tst_CloudDownloads::failedAddress()
     QTRY_COMPARE_WITH_TIMEOUT(boxes.texts().size(), 1, 20000);
     QCOMPARE(WebPageTest::answers(m_view.get()).size(), 0);
     QCOMPARE(m_finished->size(), 0);
+}
+
+void tst_CloudDownloads::entriesWithBadNumbers_data()
+{
+    QTest::addColumn<QString>("entries");
+    QTest::newRow("id past 64 bits") << R"([{"userFileId":1e30,"userFileName":"a.pdf"}])";
+    QTest::newRow("id no number") << R"([{"userFileId":"7x","userFileName":"a.pdf"}])";
+    QTest::newRow("negative id") << R"([{"userFileId":-1,"userFileName":"a.pdf"}])";
+    QTest::newRow("source a fraction") << R"([{"userFileId":1,"fileSource":8.5}])";
+    QTest::newRow("school past 64 bits")
+            << R"([{"userFileId":1,"fileSource":8,"sid":"99999999999999999999"}])";
+    QTest::newRow("one of several") << R"([{"userFileId":1},{"userFileId":true}])";
+}
+
+// An entry with a number it cannot hold is a bad request: nothing is asked
+// of the server and the page hears nothing.
+void tst_CloudDownloads::entriesWithBadNumbers()
+{
+    QFETCH(QString, entries);
+    m_server.setReply("/cloudspace/api/user/file/downloadUrl",
+                      dataReply(QJsonObject { { "url", "/files/a.pdf" } }));
+    QTest::ignoreMessage(QtInfoMsg, "download entry with a bad number: nothing downloaded");
+    call(QString("cloudDisk.downloadFilesWithCbk(%1, 'bad')").arg(WebPageTest::jsString(entries)));
+    // A good download after it shows that the bad one asked for nothing.
+    FileDialogAnswerer dialogs({ m_dir->filePath("good") });
+    call(R"(cloudDisk.downloadFilesWithCbk('[{"userFileId":"77","userFileName":"a.pdf"}]', 'good'))");
+    QCOMPARE(landed(1), QStringList { "good.pdf" });
+    QStringList asked;
+    for (const RecordedRequest &request : m_server.requests()) {
+        if (request.path != "/files/a.pdf")
+            asked << request.path + " " + request.json().value("userFileId").toString();
+    }
+    QCOMPARE(asked, QStringList { "/cloudspace/api/user/file/downloadUrl 77" });
+    QCOMPARE(WebPageTest::answers(m_view.get()).size(), 1);
+    QCOMPARE(WebPageTest::answers(m_view.get()).first().toList().value(0), QVariant("good"));
 }
 
 void tst_CloudDownloads::byUrl()

@@ -170,6 +170,9 @@ void tst_ExamBaseBridge::webUserInfo_data()
     QTest::newRow("texts") << R"({"personId":"18446744073709551615","courseId":"9"})" << true
                            << 18446744073709551615ULL << 9ULL;
     QTest::newRow("other values") << R"({"personId":true})" << true << 0ULL << 0ULL;
+    // Past 64 bits is no id either, never what a double turned integer gives.
+    QTest::newRow("past 64 bits") << R"({"personId":1e30,"courseId":9007199254740993})" << true
+                                  << 0ULL << 9007199254740993ULL;
     QTest::newRow("not json") << "person 5" << false << 0ULL << 0ULL;
 }
 
