@@ -4,6 +4,8 @@
 #include "account/textlistitemdelegate.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
+#include "jsonvalues/jsonnumbers_p.h"
+#include "jsonvalues/jsontext_p.h"
 
 #include "ui_bindinstallplacewidget.h"
 
@@ -76,7 +78,7 @@ Envelope readEnvelope(const QSharedPointer<ResponsePod> &reply)
     if (envelope.networkError == 0) {
         const QJsonObject body = QJsonDocument::fromJson(reply->body).object();
         const QJsonObject info = body.value(QStringLiteral("error_info")).toObject();
-        envelope.errorNo = info.value(QStringLiteral("errno")).toVariant().toInt();
+        envelope.errorNo = JsonNumbers::outcome(info.value(QStringLiteral("errno")));
         envelope.errorString = info.value(QStringLiteral("error")).toString();
         if (envelope.errorNo == 1)
             envelope.data = body.value(QStringLiteral("data"));
@@ -90,9 +92,14 @@ Envelope readEnvelope(const QSharedPointer<ResponsePod> &reply)
     return envelope;
 }
 
+// A missing id is 0, and so is one that is no 64-bit number: it names no
+// place the server knows.
 qint64 idOf(const QJsonValue &value)
 {
-    return value.toVariant().toLongLong();
+    const std::optional<qint64> id = JsonNumbers::read<qint64>(value);
+    if (!id)
+        qCInfo(lcAccount) << "place id that is no number read as none:" << value;
+    return id.value_or(0);
 }
 
 QString currentTextAt(const QComboBox *list, int index)
@@ -481,10 +488,8 @@ void BindInstallPlaceWidget::getMySchoolList()
                         = result->getDataJsonObject().value(QStringLiteral("schoolList")).toArray();
                 for (const QJsonValue &school : schools) {
                     const QJsonObject object = school.toObject();
-                    const quint64 sid = object.value(QStringLiteral("SID"))
-                                                .toVariant()
-                                                .toString()
-                                                .toULongLong(nullptr, 10);
+                    const quint64 sid
+                            = JsonNumbers::read<quint64>(object, QLatin1String("SID")).value_or(0);
                     m_schoolBox->addItem(object.value(QStringLiteral("schoolName")).toString(),
                                          sid);
                 }
@@ -547,7 +552,7 @@ void BindInstallPlaceWidget::onGetPlaceInfo(QJsonObject jsonObj, int networkErro
         qCInfo(lcAccount).noquote() << "error:" << errorString;
         return;
     }
-    m_schoolType = jsonObj.value(QStringLiteral("schoolType")).toVariant().toInt();
+    m_schoolType = JsonNumbers::read<int>(jsonObj, QLatin1String("schoolType")).value_or(0);
     m_selectedSchoolId = idOf(jsonObj.value(QStringLiteral("schoolUid")));
     m_selectedSchoolName = jsonObj.value(QStringLiteral("schoolName")).toString();
     m_installStation = jsonObj.value(QStringLiteral("installStation")).toString();
@@ -974,7 +979,8 @@ void BindInstallPlaceWidget::buildInstallStation()
 {
     m_installStation.clear();
     m_installStationJson.clear();
-    QJsonObject levels;
+    // Ids go out as JSON numbers with every digit.
+    QVariantMap levels;
     if (!m_searched && m_schoolType != 1) {
         // An organisation entered by hand: its address, and every level as
         // the record holds it.
@@ -987,7 +993,7 @@ void BindInstallPlaceWidget::buildInstallStation()
         levels.insert(QStringLiteral("grade_id"), m_gradeId);
         levels.insert(QStringLiteral("class_name"), m_className);
         levels.insert(QStringLiteral("class_id"), m_classId);
-        m_installStationJson = QString::fromUtf8(QJsonDocument(levels).toJson());
+        m_installStationJson = JsonText::text(levels, JsonText::Layout::Indented);
     } else {
         m_schoolType = 1;
         m_installStation = m_campusName + m_stageName + m_gradeName + m_className;
@@ -1001,8 +1007,7 @@ void BindInstallPlaceWidget::buildInstallStation()
             levels.insert(QStringLiteral("grade_id"), m_gradeId);
             levels.insert(QStringLiteral("class_id"), m_classId);
         }
-        m_installStationJson
-                = QString::fromUtf8(QJsonDocument(levels).toJson(QJsonDocument::Compact));
+        m_installStationJson = JsonText::text(levels);
     }
     qCInfo(lcAccount).noquote() << "installStation:" << m_installStation;
     qCInfo(lcAccount).noquote() << "installStationJson:" << m_installStationJson;

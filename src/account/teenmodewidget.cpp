@@ -4,6 +4,7 @@
 #include "hub/loadingspinner_p.h"
 #include "hub/textbyid.h"
 #include "hub/thememessagebox.h"
+#include "jsonvalues/jsonnumbers_p.h"
 
 #include "coreengine.h"
 #include "globalstyle.h"
@@ -740,7 +741,7 @@ TeenModeWidget::Reply TeenModeWidget::readReply(const HandlerParam &pod)
     if (reply.networkError == 0) {
         reply.body = QJsonDocument::fromJson(pod->body).object();
         const QJsonObject info = reply.body.value(QStringLiteral("error_info")).toObject();
-        reply.errorNo = info.value(QStringLiteral("errno")).toVariant().toInt();
+        reply.errorNo = JsonNumbers::outcome(info.value(QStringLiteral("errno")));
         reply.errorString = info.value(QStringLiteral("error")).toVariant().toString();
     }
     return reply;
@@ -759,13 +760,21 @@ void TeenModeWidget::reportFailure(const Reply &reply, const QString &logPrefix)
             OrvMessageBox::Ok, OrvMessageBox::NoButton);
 }
 
+namespace {
+
+// How many tries today's wrong password leaves; nothing when the reply's
+// count is no number an int holds.
+std::optional<int> triesLeft(const QJsonObject &body)
+{
+    return JsonNumbers::read<int>(body.value(QStringLiteral("data")).toObject(),
+                                  QLatin1String("num"));
+}
+
+} // namespace
+
 void TeenModeWidget::showWrongPassword(const Reply &reply)
 {
-    const int num = reply.body.value(QStringLiteral("data"))
-                            .toObject()
-                            .value(QStringLiteral("num"))
-                            .toVariant()
-                            .toInt();
+    const int num = triesLeft(reply.body).value_or(0);
     if (num != 0)
         showError(textById("ID_TeenMode_PasswordIsWrongInToday").arg(num));
     else
@@ -787,7 +796,8 @@ bool TeenModeWidget::evaluateReply(const HandlerParam &pod, bool checksPassword,
                                    const QString &logPrefix)
 {
     const Reply reply = readReply(pod);
-    if (checksPassword && reply.isWrongPassword()) {
+    // A count that cannot be read makes the reply a failure like any other.
+    if (checksPassword && reply.isWrongPassword() && triesLeft(reply.body)) {
         showWrongPassword(reply);
         return false;
     }

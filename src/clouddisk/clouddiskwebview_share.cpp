@@ -6,6 +6,7 @@
 
 #include "clouddisklogging.h"
 
+#include "jsonvalues/jsonnumbers_p.h"
 #include "share/sharetochattool.h"
 #include "webbridge/pageanswer.h"
 
@@ -18,17 +19,30 @@
 #include <QJsonDocument>
 #include <QVariant>
 
+#include <optional>
+
 namespace {
 
 constexpr int SharedStatus = 0x40000;
 
 // A share id goes into messages that peers open by it: only a number will
-// do.
-bool isNumber(const QString &text)
+// do. Empty when the page gave none, nothing when it gave no number.
+std::optional<QString> shareIdText(const QJsonObject &request)
 {
-    bool ok = false;
-    text.toULongLong(&ok);
-    return ok;
+    const QJsonValue value = request.value(QLatin1String("shareId"));
+    if (value.isUndefined() || value.isNull() || (value.isString() && value.toString().isEmpty()))
+        return QString();
+    const std::optional<quint64> id = JsonNumbers::read<quint64>(value);
+    if (!id) {
+        qCInfo(lcCloudDisk) << "share id" << value << "is no number: nothing shared";
+        return std::nullopt;
+    }
+    return QString::number(*id);
+}
+
+void logBadNumber()
+{
+    qCInfo(lcCloudDisk) << "share request with a bad number: nothing shared";
 }
 
 } // namespace
@@ -37,9 +51,13 @@ void CloudDiskWebView::shareFile(QString data)
 {
     const QJsonObject request = PageAnswer::objectOrEmpty(data);
     ShareToChatTool *tool = ShareToChatTool::instance();
-    if (request.contains(QLatin1String("type"))
-        && request.value(QLatin1String("type")).toVariant().toInt() == 1) {
-        const quint64 homework = request.value(QLatin1String("shareId")).toVariant().toULongLong();
+    JsonNumbers::ObjectReader numbers(request);
+    if (numbers.number<int>("type") == 1) {
+        const quint64 homework = numbers.number<quint64>("shareId");
+        if (!numbers.ok()) {
+            logBadNumber();
+            return;
+        }
         if (homework == 0) {
             qCInfo(lcCloudDisk) << "homework share without a share id: nothing shared";
             return;
@@ -48,11 +66,9 @@ void CloudDiskWebView::shareFile(QString data)
         return;
     }
 
-    const QString shareId = request.value(QLatin1String("shareId")).toVariant().toString();
-    if (!shareId.isEmpty() && !isNumber(shareId)) {
-        qCInfo(lcCloudDisk) << "share id" << shareId << "is no number: nothing shared";
+    const std::optional<QString> shareId = shareIdText(request);
+    if (!shareId)
         return;
-    }
     const QString fullName = request.value(QLatin1String("fileName")).toString() + QLatin1Char('.')
             + request.value(QLatin1String("fileExtension")).toString();
     const bool image = ChatTextEdit::filterImage(fullName);
@@ -60,17 +76,26 @@ void CloudDiskWebView::shareFile(QString data)
     QJsonObject content;
     const QJsonDocument file
             = QJsonDocument::fromJson(request.value(QLatin1String("file")).toString().toUtf8());
-    if (file.isObject() && file.object().contains(QLatin1String("authorUid")))
-        content.insert(
-                QStringLiteral("authorUid"),
-                QString::number(
-                        file.object().value(QLatin1String("authorUid")).toVariant().toULongLong()));
+    if (file.isObject() && file.object().contains(QLatin1String("authorUid"))) {
+        JsonNumbers::ObjectReader fileNumbers(file.object());
+        content.insert(QStringLiteral("authorUid"),
+                       QString::number(fileNumbers.number<quint64>("authorUid")));
+        if (!fileNumbers.ok()) {
+            logBadNumber();
+            return;
+        }
+    }
     if (!image) {
         content.insert(QStringLiteral("fileName"), fullName);
-        const quint64 size = request.value(QLatin1String("fileSize")).toVariant().toULongLong();
+        const quint64 size = numbers.number<quint64>("fileSize");
         content.insert(QStringLiteral("fileSize"), QString::number(size * 1024));
     }
-    content.insert(QStringLiteral("shareId"), shareId);
+    const quint64 addTime = image ? numbers.number<quint64>("addtime") : 0;
+    if (!numbers.ok()) {
+        logBadNumber();
+        return;
+    }
+    content.insert(QStringLiteral("shareId"), *shareId);
     content.insert(QStringLiteral("shareUid"),
                    QString::number(OrvEngine::CoreEngine::instance()->currentUid()));
 
@@ -90,7 +115,6 @@ void CloudDiskWebView::shareFile(QString data)
     }
 
     if (image) {
-        const quint64 addTime = request.value(QLatin1String("addtime")).toVariant().toULongLong();
         tool->shareSharedCloudImage(uint(addTime), PageAnswer::compact(content), message.extra,
                                     thumbnail, this);
     } else {
@@ -106,24 +130,28 @@ void CloudDiskWebView::webShare(QString jsonStr)
         return;
     ShareToChatTool *tool = ShareToChatTool::instance();
     const QString fileType = request.value(QLatin1String("fileType")).toString();
-    const QString shareId = request.value(QLatin1String("shareId")).toVariant().toString();
-    if (!shareId.isEmpty()) {
-        if (!isNumber(shareId)) {
-            qCInfo(lcCloudDisk) << "share id" << shareId << "is no number: nothing shared";
-            return;
-        }
-        tool->shareQuestionsExamPaper(shareId.toULongLong(),
+    const std::optional<QString> shareId = shareIdText(request);
+    if (!shareId)
+        return;
+    if (!shareId->isEmpty()) {
+        tool->shareQuestionsExamPaper(shareId->toULongLong(),
                                       fileType == QLatin1String("question") ? 1 : 2,
                                       request.value(QLatin1String("title")).toString(), this);
         return;
     }
     const QJsonObject content = request.value(QLatin1String("content")).toObject();
-    if (fileType == QLatin1String("question"))
-        tool->shareCloudExam(content.value(QLatin1String("questionId")).toVariant().toULongLong(),
-                             1, this);
-    else if (fileType == QLatin1String("paper"))
-        tool->shareNewCloudExam(content.value(QLatin1String("prId")).toVariant().toULongLong(), 2,
-                                this, false, 0);
-    else if (fileType == QLatin1String("link"))
+    const bool question = fileType == QLatin1String("question");
+    if (question || fileType == QLatin1String("paper")) {
+        const std::optional<quint64> id = JsonNumbers::read<quint64>(
+                content, QLatin1String(question ? "questionId" : "prId"));
+        if (!id) {
+            logBadNumber();
+            return;
+        }
+        if (question)
+            tool->shareCloudExam(*id, 1, this);
+        else
+            tool->shareNewCloudExam(*id, 2, this, false, 0);
+    } else if (fileType == QLatin1String("link"))
         tool->shareText(content.value(QLatin1String("link")).toString(), this);
 }

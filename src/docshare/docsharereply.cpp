@@ -1,8 +1,8 @@
 #include "docshare/docsharereply_p.h"
 
 #include "docshare/docsharelogging_p.h"
-
-#include "orvutilsjson.h"
+#include "jsonvalues/jsonnumbers_p.h"
+#include "jsonvalues/jsontext_p.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,11 +19,12 @@ Outcome read(const ResponsePodPtr &reply, const char *tag, bool withData)
         qCInfo(lcDocShare).noquote() << tag << QString::fromUtf8(reply->body);
         const QJsonObject body = QJsonDocument::fromJson(reply->body).object();
         const QJsonObject info = body.value(QStringLiteral("error_info")).toObject();
-        outcome.errorNo = info.value(QStringLiteral("errno")).toInt();
+        outcome.errorNo = JsonNumbers::outcome(info.value(QStringLiteral("errno")));
         outcome.errorString = info.value(QStringLiteral("error")).toString();
+        // Written again with every digit: the collaborators' ids in it are
+        // read back as numbers.
         if (withData)
-            outcome.data
-                    = OrvUtils::jsonObjectToString(body.value(QStringLiteral("data")).toObject());
+            outcome.data = JsonText::text(body.value(QStringLiteral("data")).toObject());
     }
     if (!succeeded(outcome.networkError, outcome.errorNo)) {
         qCInfo(lcDocShare).noquote()

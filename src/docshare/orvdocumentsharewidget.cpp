@@ -5,6 +5,7 @@
 #include "docshare/documentmemberlistmodel.h"
 #include "docshare/documentmemberlistviewitem.h"
 #include "hub/textbyid.h"
+#include "jsonvalues/jsonnumbers_p.h"
 
 #include "ui_orvdocumentsharewidget.h"
 
@@ -33,11 +34,6 @@
 #include <qdrawutil.h>
 
 namespace {
-
-quint64 idOf(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().toULongLong() : quint64(value.toDouble());
-}
 
 const QString CheckedMark = QStringLiteral("image:url(:/images/orvshare/checked_normal.svg)");
 const QString RowHovered = QStringLiteral("border-radius:0px;background:#F4F4F4;");
@@ -215,30 +211,41 @@ void OrvDocumentShareWidget::slotOnlineDocAuthInfo(int networkError, int errorNo
         return;
     }
     qCInfo(lcDocShare).noquote() << "slotOnlineDocAuthInfo:data:" << data;
-    m_documentAuthInfo.auths.clear();
     const QJsonObject info = OrvUtils::stringToJsonObject(data);
-    m_documentAuthInfo.authorUid = idOf(info.value(QStringLiteral("authorUid")));
+    // Ids that are no ids make the reply a failed one: the panel keeps what
+    // it showed.
+    JsonNumbers::ObjectReader numbers(info);
+    const quint64 authorUid = numbers.number<quint64>("authorUid");
+    std::vector<OnlieDocAuth> auths;
+    bool idsRead = numbers.ok();
+    for (const QJsonValue &value : info.value(QStringLiteral("courseAuths")).toArray()) {
+        JsonNumbers::ObjectReader course(value.toObject());
+        auths.push_back({ OnlieDocAuth::ClassOrCourse, course.number<quint64>("courseId"),
+                          value.toObject().value(QStringLiteral("auth")).toInt(), false });
+        idsRead = idsRead && course.ok();
+    }
+    for (const QJsonValue &value : info.value(QStringLiteral("userAuths")).toArray()) {
+        JsonNumbers::ObjectReader user(value.toObject());
+        auths.push_back({ OnlieDocAuth::User, user.number<quint64>("uid"),
+                          value.toObject().value(QStringLiteral("auth")).toInt(), false });
+        idsRead = idsRead && user.ok();
+    }
+    if (!idsRead) {
+        qCInfo(lcDocShare) << "slotOnlineDocAuthInfo: a collaborator id is no id";
+        updateDisplay();
+        showTopmostTimps(WebProxyError::convertGeneralError(networkError, -1));
+        return;
+    }
+    m_documentAuthInfo.authorUid = authorUid;
     m_documentAuthInfo.docAuth = info.value(QStringLiteral("docAuth")).toInt();
     // A reply answers what the document allows; it never gives management
     // to a panel that was refused it.
     canManage = m_mayManage;
-
-    std::vector<OnlieDocAuth> &auths = m_documentAuthInfo.auths;
-    for (const QJsonValue &value : info.value(QStringLiteral("courseAuths")).toArray()) {
-        const QJsonObject course = value.toObject();
-        auths.push_back({ OnlieDocAuth::ClassOrCourse,
-                          idOf(course.value(QStringLiteral("courseId"))),
-                          course.value(QStringLiteral("auth")).toInt(), false });
-    }
-    for (const QJsonValue &value : info.value(QStringLiteral("userAuths")).toArray()) {
-        const QJsonObject user = value.toObject();
-        auths.push_back({ OnlieDocAuth::User, idOf(user.value(QStringLiteral("uid"))),
-                          user.value(QStringLiteral("auth")).toInt(), false });
-    }
     if (!auths.empty())
-        auths.insert(auths.begin(), { OnlieDocAuth::User, m_documentAuthInfo.authorUid, 2, true });
+        auths.insert(auths.begin(), { OnlieDocAuth::User, authorUid, 2, true });
+    m_documentAuthInfo.auths = auths;
 
-    m_memberModel->reset(auths);
+    m_memberModel->reset(m_documentAuthInfo.auths);
     qCInfo(lcDocShare) << "m_documentAuthInfo.docAuth" << m_documentAuthInfo.docAuth;
     sharingOpen = m_documentAuthInfo.docAuth != 0;
     publicType = m_documentAuthInfo.docAuth;

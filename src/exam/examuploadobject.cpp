@@ -3,6 +3,7 @@
 #include "exam/examimageuplaodtasks.h"
 #include "exam/examimageuploader.h"
 #include "exam/examlogging.h"
+#include "jsonvalues/jsonnumbers_p.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -37,6 +38,18 @@ bool parseCommand(const QString &data, QJsonObject &object)
     }
     object = document.object();
     return true;
+}
+
+// The exam and question of a page command, as numbers or digit texts; a
+// command whose ids an int cannot hold is no command.
+bool readIds(const QJsonObject &object, int &examId, int &questionId)
+{
+    JsonNumbers::ObjectReader numbers(object);
+    examId = numbers.number<int>("examId");
+    questionId = numbers.number<int>("questionId");
+    if (!numbers.ok())
+        qCInfo(lcExam) << "exam command with a bad id";
+    return numbers.ok();
 }
 
 } // namespace
@@ -328,8 +341,10 @@ void ExamUploadObject::examFailEditImgsReloadUpload(QString data, QString cbKey)
     QJsonObject object;
     if (!parseCommand(data, object))
         return;
-    const int examId = object.value(QStringLiteral("examId")).toVariant().toInt();
-    const int questionId = object.value(QStringLiteral("questionId")).toVariant().toInt();
+    int examId = 0;
+    int questionId = 0;
+    if (!readIds(object, examId, questionId))
+        return;
     std::unique_lock<std::shared_mutex> locker(m_rwLock);
     if (examId != m_commitInfo.examId)
         return;
@@ -350,8 +365,10 @@ void ExamUploadObject::examDeleteEditImageItem(QString data, QString cbKey)
     QJsonObject object;
     if (!parseCommand(data, object))
         return;
-    const int examId = object.value(QStringLiteral("examId")).toVariant().toInt();
-    const int questionId = object.value(QStringLiteral("questionId")).toVariant().toInt();
+    int examId = 0;
+    int questionId = 0;
+    if (!readIds(object, examId, questionId))
+        return;
     const bool deleteAll = object.value(QStringLiteral("deleteAll")).toVariant().toBool();
     const QJsonValue keyValue = object.value(QStringLiteral("imageKey"));
     const QString key = keyValue.isString() ? keyValue.toString() : QString();

@@ -11,6 +11,7 @@
 #include "canvas/imagefiles_p.h"
 #include "cloudpicker/cloudfolderselectwidget.h"
 #include "editor/imageeditor.h"
+#include "jsonvalues/jsonnumbers_p.h"
 #include "share/sharetochattool.h"
 
 #include "chatengine.h"
@@ -1348,10 +1349,14 @@ void ChatImagePreview::onSavedSharedFile(const ResponsePodPtr &reply)
         return;
     }
     SimpleMessagePopup::popupSimpleMessage(textById("ID_SaveSuccessfully"), this, 0);
-    const QJsonValue fileId = reply->getDataJsonObject().value(QStringLiteral("fileId"));
+    const std::optional<quint64> fileId
+            = JsonNumbers::read<quint64>(reply->getDataJsonObject(), QLatin1String("fileId"));
+    if (!fileId) {
+        qCInfo(lcImageView) << "/cloudspace/api/user/saveSharedFile : no readable file id";
+        return;
+    }
     m_savedToCloud = true;
-    m_savedCloudFileId = fileId.isString() ? fileId.toString().toULongLong()
-                                           : fileId.toVariant().toULongLong();
+    m_savedCloudFileId = *fileId;
     addRecentOpen();
     m_savedToCloud = false;
 }

@@ -13,6 +13,7 @@
 #include "filenames/filenames_p.h"
 #include "filenames/privatefiles_p.h"
 #include "hub/loadingspinner_p.h"
+#include "jsonvalues/jsonnumbers_p.h"
 #include "share/sharetochattool.h"
 
 #include "chatinclassengine.h"
@@ -1534,7 +1535,7 @@ void ImagePreview::onSourceFilePath(const ResponsePodPtr &reply)
             const QJsonObject object = doc.object();
             const QJsonValue info = object.value(QStringLiteral("error_info"));
             if (info.isObject() && info.toObject().contains(QStringLiteral("errno")))
-                errorNo = info.toObject().value(QStringLiteral("errno")).toInt();
+                errorNo = JsonNumbers::outcome(info.toObject().value(QStringLiteral("errno")));
             filePath = object.value(QStringLiteral("data"))
                                .toObject()
                                .value(QStringLiteral("filePath"))

@@ -386,7 +386,7 @@ void ShareToChatTool::onBatchShareTaskFinish(QString taskId, QJsonObject jsonDat
     if (networkError == 0 && errorNo == 1) {
         for (const QJsonValue &element : jsonData.value(QLatin1String("data")).toArray()) {
             const QJsonObject result = element.toObject();
-            if (result.value(QLatin1String("errno")).toVariant().toInt() == 1)
+            if (JsonNumbers::outcome(result.value(QLatin1String("errno"))) == 1)
                 sent = processCloudFileShare(context, result) || sent;
             else
                 failed = true;

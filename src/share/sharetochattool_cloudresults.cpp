@@ -4,6 +4,7 @@
 #include "share/sharetochattool_p.h"
 
 #include "hub/textbyid.h"
+#include "jsonvalues/jsonnumbers_p.h"
 
 #include "chatengine.h"
 #include "chattextedit.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <limits>
+#include <optional>
 
 using OrvEngine::ChatEngine;
 using OrvEngine::ChatMsgType;
@@ -62,7 +64,8 @@ QString shareExtra(bool image, const QJsonObject &result)
 struct VideoFields
 {
     bool hasAuthor = false;
-    QVariant author;
+    // Nothing when the author's id is no id.
+    std::optional<quint64> author;
     bool hasStream = false;
     bool hasDuration = false;
     QString duration;
@@ -80,7 +83,7 @@ VideoFields videoFields(const QJsonObject &result)
     const QJsonObject file = document.object();
     if (file.contains(QLatin1String("authorUid"))) {
         fields.hasAuthor = true;
-        fields.author = file.value(QLatin1String("authorUid")).toVariant();
+        fields.author = JsonNumbers::read<quint64>(file, QLatin1String("authorUid"));
     }
     const QJsonObject output = file.value(QLatin1String("output")).toObject();
     if (!output.contains(QLatin1String("V360P")))
@@ -116,7 +119,7 @@ bool ShareToChatTool::processCloudFileShare(ShareContext context, const QJsonObj
 {
     int kind = std::get<0>(context);
     if (result.contains(QLatin1String("resourceFileType"))) {
-        switch (result.value(QLatin1String("resourceFileType")).toVariant().toInt()) {
+        switch (JsonNumbers::read<int>(result, QLatin1String("resourceFileType")).value_or(-1)) {
         case 0:
             kind = CloudRcFile;
             break;
@@ -134,6 +137,9 @@ bool ShareToChatTool::processCloudFileShare(ShareContext context, const QJsonObj
             break;
         }
     }
+    // The result is the server's: a number in it that is none, or out of
+    // range, makes it a bad reply that sends nothing.
+    JsonNumbers::ObjectReader numbers(result);
     int type = 0;
     QString fileName;
     quint64 time = 0;
@@ -141,24 +147,24 @@ bool ShareToChatTool::processCloudFileShare(ShareContext context, const QJsonObj
     case CloudRcFile:
         type = OrvEngine::ChatMsgTypeCloudFile;
         fileName = fileNameOf(result, false);
-        time = result.value(QLatin1String("addtime")).toVariant().toULongLong();
+        time = numbers.number<quint64>("addtime");
         if (time == 0)
             time = quint64(QDateTime::currentSecsSinceEpoch());
         break;
     case CloudRcHomework:
         type = OrvEngine::ChatMsgTypeHomework;
         fileName = fileNameOf(result, false);
-        time = result.value(QLatin1String("addtime")).toVariant().toULongLong();
+        time = numbers.number<quint64>("addtime");
         break;
     case CloudRcExam:
         type = OrvEngine::ChatMsgTypeExam;
         fileName = result.value(QLatin1String("resourceName")).toVariant().toString();
-        time = result.value(QLatin1String("shareTime")).toVariant().toULongLong();
+        time = numbers.number<quint64>("shareTime");
         break;
     case CloudRcNewExam:
         type = OrvEngine::ChatMsgTypeNewExamPaper;
         fileName = fileNameOf(result, false);
-        time = result.value(QLatin1String("addtime")).toVariant().toULongLong();
+        time = numbers.number<quint64>("addtime");
         break;
     default:
         qCWarning(lcShare) << "ignore unknow type";
@@ -175,22 +181,23 @@ bool ShareToChatTool::processCloudFileShare(ShareContext context, const QJsonObj
                    result.value(QLatin1String("shareId")).toVariant().toString());
     if (!image) {
         content.insert(QStringLiteral("fileName"), fileName);
-        const quint64 kilobytes = result.value(QLatin1String("fileSize")).toVariant().toULongLong();
-        content.insert(QStringLiteral("fileSize"),
-                       QString::number(kind == CloudRcFile ? kilobytes * 1024 : 0));
+        const quint64 kilobytes = kind == CloudRcFile ? numbers.number<quint64>("fileSize") : 0;
+        content.insert(QStringLiteral("fileSize"), QString::number(kilobytes * 1024));
         if (kind == CloudRcHomework || kind == CloudRcExam) {
             content.insert(QStringLiteral("resourceId"),
                            result.value(QLatin1String("resourceId")).toVariant().toString());
-            content.insert(QStringLiteral("resourceType"),
-                           result.value(QLatin1String(kind == CloudRcHomework ? "resourceType"
-                                                                              : "shareType"))
-                                   .toVariant()
-                                   .toInt());
+            content.insert(
+                    QStringLiteral("resourceType"),
+                    numbers.number<int>(kind == CloudRcHomework ? "resourceType" : "shareType"));
         }
     }
     const VideoFields video = videoFields(result);
+    if (!numbers.ok() || (video.hasAuthor && !video.author)) {
+        qCWarning(lcShare) << "share result with a bad number: nothing sent";
+        return false;
+    }
     if (video.hasAuthor)
-        content.insert(QStringLiteral("authorUid"), QString::number(video.author.toULongLong()));
+        content.insert(QStringLiteral("authorUid"), QString::number(*video.author));
     if (video.hasDuration)
         content.insert(QStringLiteral("videoLength"), QString::number(getDuration(video.duration)));
     if (video.hasStream)
@@ -387,8 +394,16 @@ void ShareToChatTool::shareHomeworkCloudFile(quint64 fileId, const QString &thum
             [this, targets, thumbnail, window](QSharedPointer<ResponsePod> reply) {
                 QString errorString;
                 const int errorNo = ShareDetail::replyErrorNo(reply, &errorString);
+                const QJsonObject data = reply->json.value(QLatin1String("data")).toObject();
+                JsonNumbers::ObjectReader numbers(data);
+                const quint64 kilobytes = numbers.number<quint64>("fileSize");
+                const quint64 addTime = numbers.number<quint64>("addtime");
+                const VideoFields video = videoFields(data);
+                if (errorNo == 1 && (!numbers.ok() || (video.hasAuthor && !video.author))) {
+                    qCWarning(lcShare) << "homework share reply with a bad number: nothing sent";
+                    return;
+                }
                 if (errorNo == 1) {
-                    const QJsonObject data = reply->json.value(QLatin1String("data")).toObject();
                     const QString fileName = fileNameOf(data, true);
                     const bool image = ChatTextEdit::filterImage(fileName);
                     QJsonObject content;
@@ -402,14 +417,10 @@ void ShareToChatTool::shareHomeworkCloudFile(quint64 fileId, const QString &thum
                     if (!image) {
                         content.insert(QStringLiteral("fileName"), fileName);
                         content.insert(QStringLiteral("fileSize"),
-                                       QString::number(data.value(QLatin1String("fileSize"))
-                                                               .toVariant()
-                                                               .toULongLong()
-                                                       * 1024));
+                                       QString::number(kilobytes * 1024));
                     }
-                    const VideoFields video = videoFields(data);
                     if (video.hasAuthor)
-                        content.insert(QStringLiteral("authorUid"), video.author.toString());
+                        content.insert(QStringLiteral("authorUid"), QString::number(*video.author));
                     if (video.hasDuration)
                         content.insert(QStringLiteral("videoLength"),
                                        QString::number(getDuration(video.duration)));
@@ -417,11 +428,8 @@ void ShareToChatTool::shareHomeworkCloudFile(quint64 fileId, const QString &thum
                         content.insert(QStringLiteral("sourceType"), QStringLiteral("1"));
                     const QString extra = shareExtra(image, data);
                     if (image) {
-                        sendChatCloudImage(targets,
-                                           uint(data.value(QLatin1String("addtime"))
-                                                        .toVariant()
-                                                        .toULongLong()),
-                                           compact(content), extra, thumbnail);
+                        sendChatCloudImage(targets, uint(addTime), compact(content), extra,
+                                           thumbnail);
                     } else {
                         sendChatCloudFile(OrvEngine::ChatMsgTypeCloudFile, targets,
                                           compact(content), extra, video.thumbnail);

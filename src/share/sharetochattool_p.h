@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jsonvalues/jsonnumbers_p.h"
+
 #include "clusterid.h"
 #include "responsepod.h"
 
@@ -36,7 +38,7 @@ inline int replyErrorNo(const QSharedPointer<ResponsePod> &reply, QString *error
         return -1;
     const QJsonObject errorInfo = reply->json.value(QLatin1String("error_info")).toObject();
     *errorString = errorInfo.value(QLatin1String("error")).toString();
-    return errorInfo.value(QLatin1String("errno")).toInt();
+    return JsonNumbers::outcome(errorInfo.value(QLatin1String("errno")));
 }
 
 inline QString replyFailure(int networkError, int errorNo, const QString &errorString)

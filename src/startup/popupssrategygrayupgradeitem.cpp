@@ -1,5 +1,6 @@
 #include "startup/popupssrategygrayupgradeitem_p.h"
 
+#include "jsonvalues/jsonnumbers_p.h"
 #include "startup/startuplogging_p.h"
 
 #include "coreengine.h"
@@ -117,7 +118,7 @@ void PopupsSrategyGrayUpgradeItem::onIgnoreReminderResult(
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(text, &error);
         if (error.error == QJsonParseError::NoError
-            && document.object().value(kNoMoreReminders).toVariant().toInt() == 1) {
+            && JsonNumbers::read<int>(document.object().value(kNoMoreReminders)) == 1) {
             OrvSettings::instance(QString())->setSetting(kNoMoreReminders, 1);
             m_isActived = false;
         }

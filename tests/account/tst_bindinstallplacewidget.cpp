@@ -196,6 +196,7 @@ private Q_SLOTS:
     void submitParameters();
     void registerReplies_data();
     void registerReplies();
+    void stationIdsKeepEveryDigit();
     void skipClosesWithoutSending();
     void closeRule_data();
     void closeRule();
@@ -671,6 +672,10 @@ void tst_BindInstallPlaceWidget::registerReplies_data()
     QTest::newRow("refused by the server") << refused << false << false << "place taken";
     QTest::newRow("connection dropped") << dropped << false << true << "*";
     QTest::newRow("server error status") << serverError << false << true << "*";
+    // The outcome is a number: the text "1" is no success.
+    CannedReply textOutcome;
+    textOutcome.body = R"({"error_info":{"errno":"1","error":"odd reply"}})";
+    QTest::newRow("outcome as a text") << textOutcome << false << false << "odd reply";
 }
 
 void tst_BindInstallPlaceWidget::registerReplies()
@@ -722,6 +727,32 @@ void tst_BindInstallPlaceWidget::registerReplies()
                         .toString()
                         .contains(QStringLiteral("\"class_id\":43")));
     }
+}
+
+// The levels' ids of a place entered by hand go back to the server as JSON
+// numbers with every digit.
+void tst_BindInstallPlaceWidget::stationIdsKeepEveryDigit()
+{
+    const QJsonObject levels {
+        { QStringLiteral("area_id"), QStringLiteral("9007199254740993") },
+        { QStringLiteral("stage_id"), QStringLiteral("-9223372036854775808") },
+        { QStringLiteral("grade_id"), QStringLiteral("9223372036854775807") },
+        { QStringLiteral("class_id"), 12 }
+    };
+    m_server->setReply(
+            kRegisterInfo,
+            registration(4, 0, QStringLiteral("Works"), QStringLiteral("Hall B"), levels));
+    open(BindInstallPlaceWidget::InitAtFirstStart);
+    QCOMPARE(child<QLineEdit>("addressLineEdit")->text(), QStringLiteral("Hall B"));
+    m_replies->clear();
+    child<QPushButton>("m_finishBtn")->click();
+    waitForReplies(1);
+    QCOMPARE(lastRegistration().value(QStringLiteral("installStationJson")).toString(),
+             QStringLiteral(
+                     "{\n    \"area_id\": 9007199254740993,\n    \"area_name\": \"\",\n"
+                     "    \"class_id\": 12,\n    \"class_name\": \"\",\n"
+                     "    \"grade_id\": 9223372036854775807,\n    \"grade_name\": \"\",\n"
+                     "    \"stage_id\": -9223372036854775808,\n    \"stage_name\": \"\"\n}\n"));
 }
 
 void tst_BindInstallPlaceWidget::skipClosesWithoutSending()

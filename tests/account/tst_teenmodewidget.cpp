@@ -664,6 +664,10 @@ void tst_TeenModeWidget::failedRequestsShowTheWarningBox_data()
             << WebProxyError::convertSettingTeenModeError(0, 20502);
     QTest::newRow("a body that is no reply")
             << QJsonObject() << false << WebProxyError::convertSettingTeenModeError(0, 0);
+    // The outcome is a number: the text "1" is no success.
+    QTest::newRow("outcome as a text")
+            << QJsonObject { { "error_info", QJsonObject { { "errno", "1" }, { "error", "" } } } }
+            << false << WebProxyError::convertSettingTeenModeError(0, 0);
     QTest::newRow("connection dropped")
             << QJsonObject() << true << WebProxyError::convertSettingTeenModeError(2, -1);
 }

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void oneToastPerBatch_data();
     void oneToastPerBatch();
     void unknownKindSendsNothingAndToastsNot();
+    void resultWithBadNumbersSendsNothing_data();
+    void resultWithBadNumbersSendsNothing();
     void foreignAndReleasedResults();
     void refusedShare();
     void peopleWithoutChatsStartNoTask();
@@ -488,6 +490,39 @@ void tst_ShareCloud::unknownKindSendsNothingAndToastsNot()
     QVERIFY(toasts().isEmpty());
 }
 
+void tst_ShareCloud::resultWithBadNumbersSendsNothing_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("warning");
+    const QString bad = QStringLiteral("share result with a bad number: nothing sent");
+    QTest::newRow("time past 64 bits")
+            << QStringLiteral(R"({"shareId": 1, "fileName": "a", "addtime": 1e30})") << bad;
+    QTest::newRow("negative size")
+            << QStringLiteral(R"({"shareId": 1, "fileName": "a", "fileSize": -1})") << bad;
+    QTest::newRow("exam time a fraction")
+            << QStringLiteral(R"({"resourceFileType": 3, "shareId": 6, "resourceName": "Q",)"
+                              R"( "shareTime": 1.5})")
+            << bad;
+    QTest::newRow("author no id") << QStringLiteral(
+            R"({"shareId": 1, "fileName": "v", "file": "{\"authorUid\": \"x\"}"})")
+                                  << bad;
+    // Past an int the kind is none of the four, not its low bits (2, homework).
+    QTest::newRow("kind past an int")
+            << QStringLiteral(R"({"resourceFileType": 4294967298, "shareId": 1, "fileName": "a"})")
+            << QStringLiteral("ignore unknow type");
+}
+
+void tst_ShareCloud::resultWithBadNumbersSendsNothing()
+{
+    QFETCH(QString, result);
+    QFETCH(QString, warning);
+    m_server.setReply(UserSharePath, LocalHttpServer::okReply(json(result)));
+    QTest::ignoreMessage(QtWarningMsg, warning.toUtf8().constData());
+    shareFile({ Cid });
+    QVERIFY(summaries().isEmpty());
+    QVERIFY(toasts().isEmpty());
+}
+
 void tst_ShareCloud::foreignAndReleasedResults()
 {
     // Results of tasks the tool did not start are not its to handle.
@@ -568,6 +603,12 @@ void tst_ShareCloud::batchShares_data()
             << false;
     QTest::newRow("no files") << QStringLiteral("{%1, \"data\": []}").arg(errorInfo) << 0 << false
                               << false;
+    // A file's outcome is a number: the text "1" or true is no success.
+    QTest::newRow("outcome as a text or true")
+            << QStringLiteral("{%1, \"data\": [%2, %3, %4]}")
+                       .arg(errorInfo, ok, QString(ok).replace("\"errno\": 1", "\"errno\": \"1\""),
+                            QString(ok).replace("\"errno\": 1", "\"errno\": true"))
+            << 1 << true << false;
 }
 
 void tst_ShareCloud::batchShares()
