@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QLoggingCategory>
+#include <QVariant>
 
 #include <cmath>
 #include <functional>
@@ -85,6 +86,21 @@ private:
                          .mid(1)
                          .chopped(1),
                  QStringLiteral("is no number"));
+            return missing;
+        }
+        // Qt keeps a JSON integer that fits 64 signed bits as one: read it
+        // whole, not through a double that holds only 53 bits.
+        const QVariant integer = value.toVariant();
+        if (integer.userType() == QMetaType::LongLong) {
+            const qint64 n = integer.toLongLong();
+            const bool inRange = n < 0 ? n >= qint64(std::numeric_limits<T>::min())
+                                       : quint64(n) <= quint64(std::numeric_limits<T>::max());
+            if (inRange)
+                return T(n);
+            fail(field, record, QString::number(n),
+                 QStringLiteral("is not a whole number from %1 to %2")
+                         .arg(std::numeric_limits<T>::min())
+                         .arg(std::numeric_limits<T>::max()));
             return missing;
         }
         const double number = value.toDouble();

@@ -362,13 +362,16 @@ void tst_DataSetLoader::numbersAtTheEdgesOfTheirRange()
     QString message = QStringLiteral("stale");
     QVERIFY(DataSetLoader::load(
             DataSetLoader::parse(R"({"currentUser":{"uid":"18446744073709551615"},
-        "users":[{"uid":0}], "sessions":[{"id":1,"msgTime":4294967295}],
+        "users":[{"uid":0},{"uid":9007199254740993}], "sessions":[{"id":1,"msgTime":4294967295}],
         "courses":[{"courseId":9007199254740992,"lessons":[{"lessonId":1,"state":255,"lessonType":65535}]}]})"),
             &message));
     QVERIFY(message.isEmpty());
     QCOMPARE(OrvEngine::CoreEngine::instance()->currentUid(), quint64(18446744073709551615ull));
     QCOMPARE(OrvEngine::ChatEngine::instance()->allSessions().front()->msgTime,
              quint32(4294967295u));
+    // Ids past 2^53 keep every digit.
+    QVERIFY(OrvEngine::ContactsEngine::instance()->userInfoByUid(9007199254740993ULL, false));
+    QVERIFY(!OrvEngine::ContactsEngine::instance()->userInfoByUid(9007199254740992ULL, false));
 }
 
 ORV_TEST_MAIN(tst_DataSetLoader)
