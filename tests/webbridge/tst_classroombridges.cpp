@@ -34,6 +34,8 @@ private Q_SLOTS:
     void showOrganisationImage();
     void showImagesIgnored_data();
     void showImagesIgnored();
+    void showImagesWithBadNumbers_data();
+    void showImagesWithBadNumbers();
     void lessonInfo();
     void classroomInfo();
     void handOversToClassroom_data();
@@ -194,7 +196,20 @@ void tst_ClassroomBridges::showImagesIgnored_data()
     QTest::newRow("index past the end") << R"(cloudDisk.showImages('[{"userFileId":1}]', 1))";
     QTest::newRow("not json") << R"(cloudDisk.showImages('[', 0))";
     QTest::newRow("outside a classroom") << R"(imDisk.showImages('[{"userFileId":1}]', 0))";
-    // Numbers the entry cannot hold make it a bad request.
+}
+
+void tst_ClassroomBridges::showImagesIgnored()
+{
+    QFETCH(QString, call);
+    this->call(call);
+    // Another call's request shows that none was made before it.
+    this->call("cloudDisk.lessonInfo()");
+    QCOMPARE(m_server.requests().size(), 0);
+}
+
+void tst_ClassroomBridges::showImagesWithBadNumbers_data()
+{
+    QTest::addColumn<QString>("call");
     QTest::newRow("id past 64 bits") << R"(cloudDisk.showImages('[{"userFileId":1e30}]', 0))";
     QTest::newRow("id no number") << R"(cloudDisk.showImages('[{"userFileId":"x7"}]', 0))";
     QTest::newRow("negative owner")
@@ -205,13 +220,24 @@ void tst_ClassroomBridges::showImagesIgnored_data()
             << R"(cloudDisk.showImages('[{"userFileId":1,"fileSource":8,"sid":"99999999999999999999"}]', 0))";
 }
 
-void tst_ClassroomBridges::showImagesIgnored()
+// Numbers the entry cannot hold make it a bad request: nothing is asked.
+void tst_ClassroomBridges::showImagesWithBadNumbers()
 {
     QFETCH(QString, call);
+    m_server.setReply("/cloudspace/api/user/file/sourcePath",
+                      LocalHttpServer::okReply({ { "filePath", "/img/a.png" } }));
+    QSignalSpy shown(m_disk, &ClassroomCloudDiskBridge::imageShowRequested);
+    MessageBoxWatcher boxes;
     this->call(call);
-    // Another call's request shows that none was made before it.
-    this->call("cloudDisk.lessonInfo()");
-    QCOMPARE(m_server.requests().size(), 0);
+    // A good entry after it shows that the bad one asked for nothing.
+    this->call(R"(cloudDisk.showImages('[{"userFileId":7}]', 0))");
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
+    QTRY_VERIFY(OrvTest::httpRequestsDone());
+    QCOMPARE(boxes.texts(), QStringList());
+    QStringList asked;
+    for (const RecordedRequest &request : m_server.requests())
+        asked << request.path + " " + request.json().value("fileId").toString();
+    QCOMPARE(asked, QStringList { "/cloudspace/api/user/file/sourcePath 7" });
 }
 
 void tst_ClassroomBridges::lessonInfo()

@@ -321,6 +321,8 @@ void tst_CloudDiskShare::badNumbersShareNothing()
     WebPageTest::evaluate(m_view.get(),
                           "imDisk.shareFilesWithCbk('[{\"userFileId\":6}]', 'after')");
     QTRY_COMPARE(shareRequests(), QStringList { "/cloudspace/api/user/shareFile userFileId=6" });
+    QTRY_VERIFY(OrvTest::httpRequestsDone());
+    QCOMPARE(shareRequests(), QStringList { "/cloudspace/api/user/shareFile userFileId=6" });
     QCOMPARE(m_answers->seen().size(), 1);
     QTRY_COMPARE(WebPageTest::answers(m_view.get()).size(), 1);
     QCOMPARE(WebPageTest::answers(m_view.get()),

@@ -270,6 +270,7 @@ void tst_CloudDownloads::entriesWithBadNumbers()
     FileDialogAnswerer dialogs({ m_dir->filePath("good") });
     call(R"(cloudDisk.downloadFilesWithCbk('[{"userFileId":"77","userFileName":"a.pdf"}]', 'good'))");
     QCOMPARE(landed(1), QStringList { "good.pdf" });
+    QTRY_VERIFY(OrvTest::httpRequestsDone());
     QStringList asked;
     for (const RecordedRequest &request : m_server.requests()) {
         if (request.path != "/files/a.pdf")
