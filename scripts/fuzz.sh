@@ -8,10 +8,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(fuzz_dataset fuzz_search fuzz_highlight fuzz_replies fuzz_httprequest fuzz_filenames)
+targets=(fuzz_dataset fuzz_search fuzz_highlight fuzz_replies fuzz_httprequest fuzz_filenames
+         fuzz_jsonnumbers)
 # Inputs per target in the bounded run: a few seconds each on this machine.
 declare -A ci_runs=([fuzz_dataset]=600 [fuzz_search]=600 [fuzz_highlight]=10000
-                    [fuzz_replies]=30000 [fuzz_httprequest]=20000 [fuzz_filenames]=100000)
+                    [fuzz_replies]=30000 [fuzz_httprequest]=20000 [fuzz_filenames]=100000
+                    [fuzz_jsonnumbers]=30000)
 
 scripts/setup.sh
 if command -v ccache >/dev/null; then

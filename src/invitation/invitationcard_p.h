@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QMap>
 #include <QString>
+#include <QVariantMap>
 #include <QtGlobal>
 
 // The content of an invitation card: a compact JSON object with its keys
@@ -17,6 +17,5 @@ public:
     QString toJson() const;
 
 private:
-    // Key -> the member's value already written as JSON.
-    QMap<QString, QString> m_members;
+    QVariantMap m_members;
 };

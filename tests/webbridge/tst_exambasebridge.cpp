@@ -305,6 +305,9 @@ void tst_ExamBaseBridge::getAllMyCoursesInfo_data()
     QTest::newRow("by lesson identity")
             << R"({"filter":{"byLessonIdentity":[1]}})" << QStringList { "124" } << false;
     QTest::newRow("nothing") << R"({"filter":{"bySchoolId":[99]}})" << QStringList {} << true;
+    // Values that are no numbers match nothing, not the identity 0.
+    QTest::newRow("identities that are no numbers")
+            << R"({"filter":{"byIdentity":["x",4294967296]}})" << QStringList {} << true;
 }
 
 void tst_ExamBaseBridge::getAllMyCoursesInfo()
