@@ -365,11 +365,12 @@ void ExamUploadObject::examDeleteEditImageItem(QString data, QString cbKey)
     QJsonObject object;
     if (!parseCommand(data, object))
         return;
+    const bool deleteAll = object.value(QStringLiteral("deleteAll")).toVariant().toBool();
     int examId = 0;
     int questionId = 0;
-    if (!readIds(object, examId, questionId))
+    // Deleting everything names no exam.
+    if (!deleteAll && !readIds(object, examId, questionId))
         return;
-    const bool deleteAll = object.value(QStringLiteral("deleteAll")).toVariant().toBool();
     const QJsonValue keyValue = object.value(QStringLiteral("imageKey"));
     const QString key = keyValue.isString() ? keyValue.toString() : QString();
 

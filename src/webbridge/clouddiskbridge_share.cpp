@@ -7,6 +7,7 @@
 #include "webbridgelogging.h"
 
 #include "jsonvalues/jsonnumbers_p.h"
+#include "jsonvalues/jsontext_p.h"
 
 #include "extension.h"
 #include "icoursewaremgr.h"
@@ -101,9 +102,8 @@ bool CloudDiskBridge::shareOne(const QJsonObject &entry, bool withKey)
 
     if (QFileInfo(fileName).suffix() == QLatin1String("ydoc") && (!withKey || isShare)) {
         if (auto *courseware = Extension::instance()->getObject<ICoursewareMgr>())
-            courseware->shareYdoc(
-                    QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)),
-                    engineFlag, m_courseId);
+            // Written again with every digit of its ids.
+            courseware->shareYdoc(JsonText::text(entry), engineFlag, m_courseId);
         // The courseware module shares on its own; the page hears nothing.
         return false;
     }

@@ -524,6 +524,14 @@ void tst_ExamUploadObject::deleteCommand_data()
                                   << "5 long q1[a:1:a.png b:1:b.png] q2[a:1:c.png]";
     QTest::newRow("all") << R"({"examId": 6, "deleteAll": "true"})"
                          << "5";
+    QTest::newRow("ids as digits") << R"({"examId": "5", "questionId": "1", "imageKey": "a"})"
+                                   << "5 long q1[b:1:b.png] q2[a:1:c.png]";
+    // 2^32 + 5 is no int, not the exam 5 its low bits name.
+    QTest::newRow("exam past an int")
+            << R"({"examId": 4294967301, "questionId": 1, "imageKey": "a"})"
+            << "5 long q1[a:1:a.png b:1:b.png] q2[a:1:c.png]";
+    QTest::newRow("all, whatever the exam") << R"({"examId": 1e30, "deleteAll": true})"
+                                            << "5";
 }
 
 void tst_ExamUploadObject::deleteCommand()

@@ -149,6 +149,12 @@ void tst_CloudDiskShare::route_data()
     QTest::newRow("online document")
             << "cloudDisk.shareFiles" << ydoc.arg("false") << false << QString()
             << QVariantList { "shareYdoc", document.arg("false"), true, 77ULL } << false;
+    const QString bigDocument
+            = R"({"userFileId":9007199254740993,"userFileName":"notes.ydoc","isShare":false})";
+    QTest::newRow("online document of an id past 2^53")
+            << "cloudDisk.shareFiles"
+            << "[" + bigDocument + "]" << false << QString()
+            << QVariantList { "shareYdoc", bigDocument, true, 77ULL } << false;
     QTest::newRow("online document not to share: a file")
             << "cloudDisk.shareFilesWithCbk" << ydoc.arg("false") << true << own << none << true;
     QTest::newRow("online document to share: never answered")
