@@ -2,6 +2,8 @@
 
 #include "webbridgelogging.h"
 
+#include "jsonvalues/jsontext_p.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -120,14 +122,16 @@ QString subWindowResult(const QString &key, const QString &data)
     return script(callback, key, QLatin1String("' , '"), &data, QLatin1String("') "));
 }
 
+// Through the library's writer: integers a page or a reply sent keep every
+// digit when they go on to a page.
 QString compact(const QJsonObject &object)
 {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return JsonText::text(object);
 }
 
 QString compact(const QJsonArray &array)
 {
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    return JsonText::text(array);
 }
 
 QJsonObject objectOrEmpty(const QString &text)

@@ -104,6 +104,11 @@ void tst_PageAnswer::envelope_data()
             << R"({"b":2})" << true << R"({"expand":{"b":2},"result":{"a":1}})";
     QTest::newRow("array is no object") << "[1]"
                                         << "[2]" << true << R"({"expand":{},"result":{}})";
+    // Ids a page hands on reach the other page whole.
+    QTest::newRow("ids past 2^53")
+            << R"({"id":9007199254740993})"
+            << R"({"ids":[-9223372036854775808]})" << true
+            << R"({"expand":{"ids":[-9223372036854775808]},"result":{"id":9007199254740993}})";
 }
 
 void tst_PageAnswer::envelope()
