@@ -72,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonValue root
             = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
     walk(root);
-    // The writer's text is JSON that reads back as the same document.
+    // The writer's text reads back as the same document, wherever Qt's own
+    // text does (Qt does not read back some names holding U+0000).
+    if (QJsonDocument::fromJson(document.toJson(QJsonDocument::Compact)) != document)
+        return 0;
     for (const JsonText::Layout layout :
          { JsonText::Layout::Compact, JsonText::Layout::Indented }) {
         const QJsonDocument again
