@@ -11,11 +11,13 @@
 #include "orvcustomnormaldialog.h"
 #include "orvtouch.h"
 #include "orvtrack.h"
+#include "orvutilsimage.h"
 #include "responsepod.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QImage>
@@ -137,6 +139,19 @@ QPixmap makeMask(const QPixmap &thumbnail, const QString &text)
     painter.drawText(box, Qt::AlignCenter, text);
     painter.end();
     return QPixmap::fromImage(image);
+}
+
+QPixmap decodeFile(const QString &path, const QSize &bound)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QPixmap();
+    return OrvUtils::loadFromData(file.readAll(), bound, true);
+}
+
+bool isRegularFile(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 int transferPercent(qlonglong transferred, qlonglong total)
