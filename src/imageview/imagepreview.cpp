@@ -1642,9 +1642,9 @@ void ImagePreview::shareBtnSlot()
         const ChatInClassMessagePtr msg = currentMessage();
         if (!msg)
             return;
-        const QString path = ChatInClassEngine::instance()->getFilePath(
-                msg->decodeFromContent(QStringLiteral("fileId"), QString()).toString());
-        if (QFile::exists(path))
+        // The file the window shows, found as loadPic finds it.
+        const QString path = ChatInClassEngine::instance()->getFilePath(contentFileId(*msg));
+        if (isRegularFile(path))
             ShareToChatTool::instance()->shareLocalImageFile(path, this);
         return;
     }
