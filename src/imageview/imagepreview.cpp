@@ -429,8 +429,6 @@ QWidget *ImagePreview::createFootBar()
     layout->setContentsMargins(0, 0, 0, 0);
 
     m_btnViewOriginalImage = barButton(this, QSize(), "btnViewOriginalImage");
-    m_btnViewOriginalImage->setMinimumSize(0, 0);
-    m_btnViewOriginalImage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_btnViewOriginalImage->setText(textById("ID_ViewOriginnalImage"));
     connect(m_btnViewOriginalImage, &QPushButton::clicked, this,
             &ImagePreview::onViewOriginalImage);

@@ -211,7 +211,8 @@ QPushButton *barButton(QWidget *parent, const QSize &size, const char *objectNam
                        const char *tooltipId, bool noFocus)
 {
     auto *button = new QPushButton(parent);
-    button->setFixedSize(size);
+    if (size.isValid())
+        button->setFixedSize(size);
     button->setObjectName(QString::fromLatin1(objectName));
     if (tooltipId)
         button->setToolTip(textById(tooltipId));

@@ -84,7 +84,8 @@ QString descriptionStyleSheet();
 
 // Re-applies the style sheet after a dynamic property it reads changed.
 void repolish(QWidget *widget);
-// A button of the bars: fixed size, object name, tooltip, no focus.
+// A button of the bars: object name, tooltip, no focus, and a fixed size
+// unless size is invalid (the button then sizes itself to its text).
 QPushButton *barButton(QWidget *parent, const QSize &size, const char *objectName,
                        const char *tooltipId = nullptr, bool noFocus = true);
 QString readStyleSheet(const QString &resource);
