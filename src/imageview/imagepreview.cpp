@@ -150,6 +150,13 @@ QString privatePath(std::unique_ptr<PrivateTempFolder> &folder, const QString &n
     return folder->nextPath(name, QString());
 }
 
+// The catalogue decides whether a text names the value.
+QString textWithArg(const char *id, const QString &value)
+{
+    const QString text = textById(id);
+    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
+}
+
 QString contentFileId(const OrvEngine::ChatInClassMessage &msg)
 {
     const QString fileId = msg.decodeFromContent(QStringLiteral("fileId"), QString()).toString();
@@ -1846,9 +1853,9 @@ void ImagePreview::downloadBtnSlot()
     QString ext = QFileInfo(name).suffix();
     if (OrvUtils::isNumber(ext))
         ext.clear();
-    QString filter = textById("ID_XFiles").arg(ext)
+    QString filter = textWithArg("ID_XFiles", ext)
             + (ext.isEmpty() ? QStringLiteral(" (*)") : QStringLiteral(" (*.%1)").arg(ext))
-            + QStringLiteral(";;") + textById("ID_AllFiles").arg(ext) + QStringLiteral(" (*)");
+            + QStringLiteral(";;") + textWithArg("ID_AllFiles", ext) + QStringLiteral(" (*)");
     if (m_menuType == ImagePreviewMenu::CANVAS_LOCAL)
         filter = textById("ID_ImageFiles_JpgPngJpegBmp");
 
