@@ -42,6 +42,7 @@ const char *const kInvalidCallStarts[] = {
     "QMetaObject::invokeMethod: ",
     "QMetaObject::connectSlotsByName: ",
     "QThread: Destroyed while",
+    "QMutex: destroying locked mutex",
     "QSignalSpy: ",
     // Painting and pictures.
     "QPainter::",
