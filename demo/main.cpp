@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -39,8 +42,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("Load this data set in place of the sample."),
                                   QStringLiteral("file"));
-    parser.addOptions({ screenshot, open, data });
+    const QCommandLineOption list(QStringLiteral("list"),
+                                  QStringLiteral("Print the entries' titles, one a line."));
+    parser.addOptions({ screenshot, open, data, list });
     parser.process(app);
+    if (parser.isSet(list)) {
+        for (const DemoEntry &entry : DemoRegistry::entries())
+            std::printf("%s\n", qPrintable(entry.title));
+        return 0;
+    }
 
     OrvTranslations::install(&app);
     OrvSettings::setStorageDirectory(
@@ -79,5 +89,16 @@ int main(int argc, char *argv[])
             }
         });
     }
-    return app.exec();
+    const int result = app.exec();
+    // Windows an entry left open go while the libraries they use are still
+    // there: a print window stops its worker thread only when it is
+    // destroyed.
+    QList<QPointer<QWidget>> left;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != &host && !window->parentWidget())
+            left << window;
+    }
+    for (const QPointer<QWidget> &window : qAsConst(left))
+        delete window.data();
+    return result;
 }

@@ -260,31 +260,27 @@ QWidget *ChatImagePreview::createFootBar()
 
 // Loading --------------------------------------------------------------
 
+void ChatImagePreview::openLoad(int loadType, bool withDescription)
+{
+    Rules::openLoad(*this, loadType, withDescription);
+    m_fileId = 0;
+    m_shareId = 0;
+    m_imagePath.clear();
+    m_previousSwitchPixmap = QPixmap();
+    m_nextSwitchPixmap = QPixmap();
+}
+
 void ChatImagePreview::load(ChatMsgPtr &msg)
 {
     if (!msg)
         return;
-    m_loadType = 0;
-    resetParam();
-    m_pathList.clear();
-    m_nameList.clear();
-    m_textDesc->clear();
-    m_textDesc->hide();
-    m_btnPrevious->hide();
-    m_btnNext->hide();
-
+    openLoad(0, false);
     m_fitWindowOnDownload = true;
     m_currentIndex = 0;
     m_msgList = { msg };
     loadPic(m_msgList.first());
     appendNeighbours(true, true);
-
-    adjustDialogSize();
-    adjustPrevNextButton();
-    adjustImage();
-    adjustImageView();
-    adjustRestoreButton();
-    adjustImageViewDragState();
+    Rules::closeLoad(*this);
     prepareSwitchPixmap();
 }
 
@@ -294,42 +290,17 @@ void ChatImagePreview::load(QList<ChatMsgPtr> &msgs, int index)
         qCWarning(lcImageView) << "chat image list of" << msgs.size() << "has no image" << index;
         return;
     }
-    m_loadType = 1;
-    resetParam();
-    m_pathList.clear();
-    m_nameList.clear();
-    m_textDesc->clear();
-    m_textDesc->hide();
-    m_btnPrevious->hide();
-    m_btnNext->hide();
-
+    openLoad(1, false);
     m_msgList = msgs;
     m_currentIndex = index;
     loadPic(m_msgList[index]);
-
-    adjustDialogSize();
-    adjustPrevNextButton();
-    adjustImage();
-    adjustImageView();
-    adjustRestoreButton();
-    adjustImageViewDragState();
+    Rules::closeLoad(*this);
     prepareSwitchPixmap();
 }
 
 void ChatImagePreview::load(const QString &dirPath, const QString &baseName)
 {
-    m_loadType = 2;
-    resetParam();
-    m_pathList.clear();
-    m_nameList.clear();
-    // A file load holds no chat message: transfers of images shown before
-    // must not reach the files shown now.
-    m_msgList.clear();
-    m_textDesc->clear();
-    m_textDesc->hide();
-    m_btnPrevious->hide();
-    m_btnNext->hide();
-
+    openLoad(2, false);
     const QFileInfoList entries
             = QDir(dirPath).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
     QPixmap found;
@@ -345,28 +316,12 @@ void ChatImagePreview::load(const QString &dirPath, const QString &baseName)
         m_currentIndex = 0;
         m_pixmap = OrvUtils::loadFromPath(m_pathList.first(), m_MaxImageSize);
     }
-    m_operable = true;
-
-    adjustDialogSize();
-    adjustPrevNextButton();
-    adjustImage();
-    adjustImageView();
-    adjustRestoreButton();
-    adjustImageViewDragState();
+    Rules::closeLoad(*this);
 }
 
 void ChatImagePreview::load(const QList<QPair<QString, QString>> &items, int index)
 {
-    m_loadType = 3;
-    resetParam();
-    m_pathList.clear();
-    m_nameList.clear();
-    m_msgList.clear();
-    m_textDesc->clear();
-    m_textDesc->show();
-    m_btnPrevious->hide();
-    m_btnNext->hide();
-
+    openLoad(3, true);
     QPixmap found;
     for (int i = 0; i < items.size(); ++i) {
         m_pathList.append(items.at(i).first);
@@ -381,15 +336,8 @@ void ChatImagePreview::load(const QList<QPair<QString, QString>> &items, int ind
         m_currentIndex = 0;
         m_pixmap = OrvUtils::loadFromPath(m_pathList.first(), m_MaxImageSize);
     }
-    m_operable = true;
     updateDesc();
-
-    adjustDialogSize();
-    adjustPrevNextButton();
-    adjustImage();
-    adjustImageView();
-    adjustRestoreButton();
-    adjustImageViewDragState();
+    Rules::closeLoad(*this);
     prepareSwitchPixmap();
 }
 
@@ -453,11 +401,7 @@ void ChatImagePreview::loadPic(ChatMsgPtr &msg)
         return;
     }
 
-    QFile file(path);
-    QPixmap decoded;
-    if (file.open(QIODevice::ReadOnly))
-        decoded = OrvUtils::loadFromData(file.readAll(), m_MaxImageSize, true);
-    file.close();
+    const QPixmap decoded = decodeFile(path, m_MaxImageSize);
     if (!decoded.isNull()) {
         m_pixmap = decoded;
         return;
@@ -496,10 +440,8 @@ void ChatImagePreview::onUpdateTransferProcess(ChatMsgPtr msgPtr, QString speed,
 {
     Q_UNUSED(speed)
     Q_UNUSED(remainingTime)
-    if (!isCurrentMessage(msgPtr) || m_operable)
-        return;
-    makeMask(QStringLiteral("%1%").arg(transferPercent(transferSize, totalSize)));
-    adjustImage();
+    if (isCurrentMessage(msgPtr))
+        Rules::showProgress(*this, transferSize, totalSize);
 }
 
 void ChatImagePreview::onUpdateTransferStatus(ChatMsgPtr msg, int errorNo)
@@ -508,34 +450,10 @@ void ChatImagePreview::onUpdateTransferStatus(ChatMsgPtr msg, int errorNo)
         return;
     const int state = msg->decodeFromExtra(QStringLiteral("transferState"), 0).toInt();
     if (state & FileTransferStatusDownloadFinished) {
-        QFile file(ChatEngine::instance()->getFilePath(fileIdOf(currentMessage())));
-        QPixmap decoded;
-        if (file.open(QIODevice::ReadOnly)) {
-            decoded = OrvUtils::loadFromData(file.readAll(), m_MaxImageSize, true);
-            file.close();
-        }
-        if (decoded.isNull()) {
-            // Still no picture: nothing to zoom, save or share, and no
-            // second attempt that would fail the same way.
-            m_operable = false;
-            makeMask(textById("ID_downloadfailed"));
-            adjustImage();
-            return;
-        }
-        m_pixmap = decoded;
-        if (m_fitWindowOnDownload && isVisible())
-            adjustDialogSize();
-        m_operable = true;
-        resetParam();
-        adjustImage();
-        adjustImageView();
-        adjustImageViewDragState();
-        if (m_fitWindowOnDownload && isVisible()) {
-            QRect frame = geometry();
-            frame.moveCenter(availableGeometry().center());
-            move(frame.topLeft());
-            showNormal();
-        }
+        Rules::downloadFinished(
+                *this,
+                decodeFile(ChatEngine::instance()->getFilePath(fileIdOf(currentMessage())),
+                           m_MaxImageSize));
         return;
     }
     if (errorNo == 1023) {
@@ -549,11 +467,8 @@ void ChatImagePreview::onUpdateTransferStatus(ChatMsgPtr msg, int errorNo)
                 [this, msg](OrvMessageBox::StandardButton) { onUndoChatMsg(msg, QString()); });
         return;
     }
-    if (state & FileTransferStatusDownloadFailed) {
-        m_operable = false;
-        makeMask(textById("ID_downloadfailed"));
-        adjustImage();
-    }
+    if (state & FileTransferStatusDownloadFailed)
+        Rules::downloadFailed(*this);
 }
 
 void ChatImagePreview::onUndoChatMsg(ChatMsgPtr msgPtr)
@@ -618,8 +533,7 @@ QRect ChatImagePreview::availableGeometry() const
 
 void ChatImagePreview::adjustDialogSize()
 {
-    const int extra = m_titleBar->minimumHeight() + m_footBar->minimumHeight()
-            + m_textDesc->minimumHeight();
+    const int extra = Rules::barsHeight(*this);
     const QSize image = dialogImageSize(m_pixmap.size(), availableGeometry(), extra);
     resize(image.width(), image.height() + extra);
 }
@@ -644,19 +558,12 @@ void ChatImagePreview::adjustImageView()
 
 QRect ChatImagePreview::contentRect() const
 {
-    return rect().adjusted(0, m_titleBar->minimumHeight(), 0,
-                           -(m_footBar->minimumHeight() + m_textDesc->minimumHeight()));
+    return Rules::imageArea(*this, rect());
 }
 
 void ChatImagePreview::updateDesc()
 {
-    if (m_loadType != 3) {
-        m_textDesc->setFixedHeight(0);
-        m_textDesc->hide();
-        return;
-    }
-    m_textDesc->setFixedHeight(
-            descriptionHeight(m_textDesc, m_nameList.value(m_currentIndex), m_pixmap.width()));
+    Rules::updateDesc(*this, 3);
 }
 
 void ChatImagePreview::makeMask(const QString &text)
@@ -757,14 +664,7 @@ void ChatImagePreview::keyPressEvent(QKeyEvent *event)
 void ChatImagePreview::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_btnPrevious->move(20, (height() - m_btnPrevious->height()) / 2);
-    m_btnNext->move(width() - m_btnNext->width() - 20, (height() - m_btnNext->height()) / 2);
-    m_btnPrevious->raise();
-    m_btnNext->raise();
-    if (m_pBtnEdit) {
-        m_pBtnEdit->move(m_footBar->width() - m_pBtnEdit->width() - 16,
-                         (m_footBar->height() - m_pBtnEdit->height()) / 2);
-    }
+    Rules::placeFloatingButtons(*this);
     adjustImageViewDragState();
 }
 
@@ -851,56 +751,22 @@ void ChatImagePreview::applyScale()
 
 void ChatImagePreview::onZoomout()
 {
-    double scale = m_scale;
-    if (!m_operable || !zoomStep(scale, +1))
-        return;
-    resetTransform();
-    m_scale = scale;
-    applyScale();
-    Q_EMIT scaleChanged(m_scale);
-    adjustZoomButton();
-    adjustRestoreButton();
-    adjustImageViewDragState();
-    startTimer();
+    Rules::zoom(*this, +1);
 }
 
 void ChatImagePreview::onZoomin()
 {
-    double scale = m_scale;
-    if (!m_operable || !zoomStep(scale, -1))
-        return;
-    resetTransform();
-    m_scale = scale;
-    applyScale();
-    Q_EMIT scaleChanged(m_scale);
-    adjustZoomButton();
-    adjustRestoreButton();
-    adjustImageViewDragState();
-    startTimer();
+    Rules::zoom(*this, -1);
 }
 
 void ChatImagePreview::onRestore()
 {
-    m_scale = restoreGoesToFit(m_btnRestore) ? m_fitScale : 1.0;
-    resetTransform();
-    applyScale();
-    Q_EMIT scaleChanged(m_scale);
-    startTimer();
-    adjustRestoreButton();
-    adjustZoomButton();
-    adjustImageViewDragState();
+    Rules::restore(*this);
 }
 
 void ChatImagePreview::returnToFitScale()
 {
-    m_scale = m_fitScale;
-    resetTransform();
-    applyScale();
-    Q_EMIT scaleChanged(m_scale);
-    startTimer();
-    adjustRestoreButton();
-    adjustZoomButton();
-    adjustImageViewDragState();
+    Rules::returnToFitScale(*this);
 }
 
 void ChatImagePreview::turnQuarters(int degrees)
@@ -952,8 +818,7 @@ void ChatImagePreview::adjustPrevNextButton()
 
 void ChatImagePreview::onPrevious()
 {
-    m_fitWindowOnDownload = false;
-    m_operable = true;
+    Rules::beginPage(*this);
     if (!hasPrevious()) {
         adjustPrevNextButton();
         return;
@@ -966,21 +831,13 @@ void ChatImagePreview::onPrevious()
     } else {
         m_pixmap = OrvUtils::loadFromPath(m_pathList.value(m_currentIndex), m_MaxImageSize);
     }
-    updateDesc();
-    resetParam();
-    adjustImage();
-    adjustImageView();
-    adjustRestoreButton();
-    adjustPrevNextButton();
-    adjustZoomButton();
-    adjustImageViewDragState();
+    Rules::pageShown(*this);
     prepareSwitchPixmap();
 }
 
 void ChatImagePreview::onNext()
 {
-    m_fitWindowOnDownload = false;
-    m_operable = true;
+    Rules::beginPage(*this);
     if (!hasNext()) {
         adjustPrevNextButton();
         return;
@@ -993,14 +850,7 @@ void ChatImagePreview::onNext()
     } else {
         m_pixmap = OrvUtils::loadFromPath(m_pathList.value(m_currentIndex), m_MaxImageSize);
     }
-    updateDesc();
-    resetParam();
-    adjustImage();
-    adjustImageView();
-    adjustRestoreButton();
-    adjustPrevNextButton();
-    adjustZoomButton();
-    adjustImageViewDragState();
+    Rules::pageShown(*this);
     prepareSwitchPixmap();
 }
 
@@ -1207,6 +1057,7 @@ void ChatImagePreview::showMenu(const QPoint &pos)
         connect(m_imageMenu, &ImagePreviewMenu::doShare, this, &ChatImagePreview::onShare);
         connect(m_imageMenu, &ImagePreviewMenu::doEdit, this, &ChatImagePreview::editBtnSlot);
     }
+    m_imageMenu->setWithheldEntries(Rules::withheldEntries(*this));
     m_imageMenu->ShowMenuByPath(path, mapToGlobal(pos), ImagePreviewMenu::CHAT_IMAGE, m_shareId,
                                 shareUid);
 }
@@ -1219,7 +1070,7 @@ void ChatImagePreview::stopPrint()
 
 void ChatImagePreview::onPrint()
 {
-    if (!m_operable)
+    if (Rules::refuses(*this, Action::Print))
         return;
     qCInfo(lcImageView) << "onPrint----------------->";
     trackCloudFileOperation(QStringLiteral("打印"),
@@ -1232,7 +1083,7 @@ void ChatImagePreview::onPrint()
 void ChatImagePreview::onShare()
 {
     const ChatMsgPtr msg = currentMessage();
-    if (!msg || msg->type != OrvEngine::ChatMsgTypeImage)
+    if (!msg || msg->type != OrvEngine::ChatMsgTypeImage || Rules::refuses(*this, Action::Share))
         return;
     QFile thumbnail(ChatEngine::instance()->getImageFilePath(fileIdOf(msg)));
     if (!thumbnail.open(QIODevice::ReadOnly))
@@ -1246,6 +1097,8 @@ void ChatImagePreview::onShare()
 
 void ChatImagePreview::onSave()
 {
+    if (Rules::refuses(*this, Action::Save))
+        return;
     const QString name
             = QStringLiteral("%1/%2_%3")
                       .arg(OrvSettings::instance(QString())->getSaveAsFilesPath(),
@@ -1297,7 +1150,7 @@ void ChatImagePreview::onSaveToCloud()
 {
     // A window of local files holds no chat share to copy.
     const ChatMsgPtr msg = currentMessage();
-    if (!msg)
+    if (!msg || Rules::refuses(*this, Action::SaveToCloud))
         return;
     auto *picker = new CloudFolderSelectWidget(CloudFolderSelectWidget::CloudDiskFolder, this, 0);
     auto *dialog = new OrvCustomNormalDialog(1, this, Qt::WindowFlags(), nullptr, false);
@@ -1374,6 +1227,8 @@ void ChatImagePreview::addRecentOpen()
 
 void ChatImagePreview::editBtnSlot()
 {
+    if (Rules::refuses(*this, Action::Edit))
+        return;
     const QVariantMap fields { { QStringLiteral("entrance_page"),
                                  QStringLiteral("聊天图片预览页面") },
                                { QStringLiteral("is_from_classroom"), false } };

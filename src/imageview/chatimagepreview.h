@@ -17,6 +17,9 @@
 
 class ImagePreviewMenu;
 class OrvPrintWidget;
+namespace PreviewWindow {
+struct Rules;
+}
 class QGraphicsPixmapItem;
 class QGraphicsView;
 class QPushButton;
@@ -102,9 +105,11 @@ protected:
 
 private:
     friend class ImagePreviewProbe;
+    friend struct PreviewWindow::Rules;
 
     QWidget *createTitleBar();
     QWidget *createFootBar();
+    void openLoad(int loadType, bool withDescription);
     void loadPic(OrvEngine::ChatMsgPtr &msg);
     QPixmap thumbnailOf(const QString &fileId) const;
     bool isCurrentMessage(const OrvEngine::ChatMsgPtr &msg) const;
@@ -135,6 +140,7 @@ private:
     QPixmap getNextPixmap() const;
     QPixmap switchPictureOf(QPixmap pixmap) const;
     void showMenu(const QPoint &pos);
+    bool sharesPicture() const { return true; }
     void saveImageTo(const QString &fileName);
     void onSavedSharedFile(const ResponsePodPtr &reply);
     void prepareQRCode();

@@ -151,6 +151,13 @@ QString privatePath(std::unique_ptr<PrivateTempFolder> &folder, const QString &n
     return folder->nextPath(name, QString());
 }
 
+// The catalogue decides whether a text names the value.
+QString textWithArg(const char *id, const QString &value)
+{
+    const QString text = textById(id);
+    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
+}
+
 QString contentFileId(const OrvEngine::ChatInClassMessage &msg)
 {
     const QString fileId = msg.decodeFromContent(QStringLiteral("fileId"), QString()).toString();
@@ -430,8 +437,6 @@ QWidget *ImagePreview::createFootBar()
     layout->setContentsMargins(0, 0, 0, 0);
 
     m_btnViewOriginalImage = barButton(this, QSize(), "btnViewOriginalImage");
-    m_btnViewOriginalImage->setMinimumSize(0, 0);
-    m_btnViewOriginalImage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_btnViewOriginalImage->setText(textById("ID_ViewOriginnalImage"));
     connect(m_btnViewOriginalImage, &QPushButton::clicked, this,
             &ImagePreview::onViewOriginalImage);
@@ -595,29 +600,14 @@ void ImagePreview::setFileKeyInfo(int fileSource, int subFileSource, bool source
 
 void ImagePreview::openLoad(int loadType, bool withDescription)
 {
-    m_loadType = loadType;
-    resetParam();
-    m_pathList.clear();
-    m_nameList.clear();
-    // Only the classroom message load holds messages: a stale list would
-    // let their transfers replace the files shown now.
-    m_msgList.clear();
-    m_textDesc->clear();
-    m_textDesc->setVisible(withDescription);
-    m_btnPrevious->hide();
-    m_btnNext->hide();
+    Rules::openLoad(*this, loadType, withDescription);
     if (loadType != 0)
         m_btnViewOriginalImage->hide();
 }
 
 void ImagePreview::closeLoad()
 {
-    adjustDialogSize();
-    adjustPrevNextButton();
-    adjustImage();
-    adjustImageView();
-    adjustRestoreButton();
-    adjustImageViewDragState();
+    Rules::closeLoad(*this);
 }
 
 void ImagePreview::load(int index, QList<ChatInClassMessagePtr> &msgs)
@@ -649,7 +639,6 @@ void ImagePreview::load(int index, const QList<QString> &paths)
         m_currentIndex = 0;
         m_pixmap = OrvUtils::loadFromPath(m_pathList.first());
     }
-    m_operable = true;
     closeLoad();
 }
 
@@ -671,7 +660,6 @@ void ImagePreview::load(const QString &dirPath, const QString &baseName)
         m_currentIndex = 0;
         m_pixmap = OrvUtils::loadFromPath(m_pathList.first());
     }
-    m_operable = true;
     closeLoad();
 }
 
@@ -692,26 +680,15 @@ void ImagePreview::load(const QList<QPair<QString, QString>> &items, int index)
         m_currentIndex = 0;
         m_pixmap = OrvUtils::loadFromPath(m_pathList.first());
     }
-    m_operable = true;
     updateDesc();
     closeLoad();
 }
 
 void ImagePreview::loadPlainPixmap(const QPixmap &pixmap)
 {
-    m_loadType = 0;
-    m_btnPrevious->hide();
-    m_btnNext->hide();
-    resetParam();
-    m_pathList.clear();
-    m_nameList.clear();
-    m_msgList.clear();
-    m_textDesc->clear();
-    m_textDesc->hide();
-    m_textDesc->setFixedHeight(0);
+    // The host places a picture it hands over page by page: the index stays.
+    Rules::clearContent(*this, 0, false);
     m_pixmap = pixmap;
-    // A picture handed over is the real one, whatever was shown before.
-    m_operable = true;
     adjustPrevNextButton();
     adjustImage();
     adjustImageView();
@@ -805,11 +782,9 @@ void ImagePreview::loadPic(ChatInClassMessagePtr &msg)
 {
     if (!msg)
         return;
-    QString fileId = msg->decodeFromContent(QStringLiteral("fileId"), QString()).toString();
+    const QString fileId = contentFileId(*msg);
     m_fileId = msg->decodeFromContent(QStringLiteral("shareId"), quint64(0)).toULongLong();
     m_shareUid = msg->decodeFromContent(QStringLiteral("shareUid"), quint64(0)).toULongLong();
-    if (fileId.isEmpty())
-        fileId = msg->content;
     if (fileId.isEmpty())
         return;
 
@@ -834,11 +809,7 @@ void ImagePreview::loadPic(ChatInClassMessagePtr &msg)
         return;
     }
 
-    QFile file(path);
-    QPixmap decoded;
-    if (file.open(QIODevice::ReadOnly))
-        decoded = OrvUtils::loadFromData(file.readAll(), QSize(), true);
-    file.close();
+    const QPixmap decoded = decodeFile(path, QSize());
     if (!decoded.isNull()) {
         m_pixmap = decoded;
         return;
@@ -881,10 +852,8 @@ void ImagePreview::onUpdateTransferProcess(ChatInClassMessagePtr msgPtr, QString
 {
     Q_UNUSED(speed)
     Q_UNUSED(remainingTime)
-    if (!isCurrentMessage(msgPtr) || m_operable)
-        return;
-    makeMask(QStringLiteral("%1%").arg(transferPercent(transferSize, totalSize)));
-    adjustImage();
+    if (isCurrentMessage(msgPtr))
+        Rules::showProgress(*this, transferSize, totalSize);
 }
 
 void ImagePreview::onUpdateTransferStatus(ChatInClassMessagePtr msg, int errorNo)
@@ -893,34 +862,10 @@ void ImagePreview::onUpdateTransferStatus(ChatInClassMessagePtr msg, int errorNo
         return;
     const int state = msg->decodeFromExtra(QStringLiteral("transferState"), 0).toInt();
     if (state & FileTransferStatusDownloadFinished) {
-        QFile file(ChatInClassEngine::instance()->getFilePath(contentFileId(*currentMessage())));
-        QPixmap decoded;
-        if (file.open(QIODevice::ReadOnly)) {
-            decoded = OrvUtils::loadFromData(file.readAll(), QSize(), true);
-            file.close();
-        }
-        if (decoded.isNull()) {
-            // Still no picture: nothing to zoom, save or share, and no
-            // second attempt that would fail the same way.
-            m_operable = false;
-            makeMask(textById("ID_downloadfailed"));
-            adjustImage();
-            return;
-        }
-        m_pixmap = decoded;
-        if (m_fitWindowOnDownload && isVisible())
-            adjustDialogSize();
-        m_operable = true;
-        resetParam();
-        adjustImage();
-        adjustImageView();
-        adjustImageViewDragState();
-        if (m_fitWindowOnDownload && isVisible()) {
-            QRect frame = geometry();
-            frame.moveCenter(availableGeometry().center());
-            move(frame.topLeft());
-            showNormal();
-        }
+        Rules::downloadFinished(*this,
+                                decodeFile(ChatInClassEngine::instance()->getFilePath(
+                                                   contentFileId(*currentMessage())),
+                                           QSize()));
         return;
     }
     if (errorNo == 1023) {
@@ -939,11 +884,8 @@ void ImagePreview::onUpdateTransferStatus(ChatInClassMessagePtr msg, int errorNo
                 });
         return;
     }
-    if (state & FileTransferStatusDownloadFailed) {
-        m_operable = false;
-        makeMask(textById("ID_downloadfailed"));
-        adjustImage();
-    }
+    if (state & FileTransferStatusDownloadFailed)
+        Rules::downloadFailed(*this);
 }
 
 void ImagePreview::onUndoChatMsg(ChatInClassMessagePtr msgPtr, uint targetMainId, uint targetSubId,
@@ -1016,8 +958,7 @@ QRect ImagePreview::availableGeometry() const
 
 void ImagePreview::adjustDialogSize()
 {
-    const int extra = m_titleBar->minimumHeight() + m_footBar->minimumHeight()
-            + m_textDesc->minimumHeight();
+    const int extra = Rules::barsHeight(*this);
     const QSize bound = dialogImageSize(m_pixmap.size(), availableGeometry(), extra);
     QSize size = m_pixmap.size();
     size.scale(bound, Qt::KeepAspectRatio);
@@ -1050,19 +991,12 @@ QRect ImagePreview::contentRect()
             area = QRect(0, 0, kMinContentWidth, kMinWindowHeight);
         m_firstLayout = false;
     }
-    return area.adjusted(0, m_titleBar->minimumHeight(), 0,
-                         -(m_footBar->minimumHeight() + m_textDesc->minimumHeight()));
+    return Rules::imageArea(*this, area);
 }
 
 void ImagePreview::updateDesc()
 {
-    if (m_loadType != 1) {
-        m_textDesc->setFixedHeight(0);
-        m_textDesc->hide();
-        return;
-    }
-    m_textDesc->setFixedHeight(
-            descriptionHeight(m_textDesc, m_nameList.value(m_currentIndex), m_pixmap.width()));
+    Rules::updateDesc(*this, 1);
 }
 
 void ImagePreview::makeMask(const QString &text)
@@ -1175,14 +1109,7 @@ void ImagePreview::keyReleaseEvent(QKeyEvent *event)
 void ImagePreview::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_btnPrevious->move(20, (height() - m_btnPrevious->height()) / 2);
-    m_btnNext->move(width() - m_btnNext->width() - 20, (height() - m_btnNext->height()) / 2);
-    m_btnPrevious->raise();
-    m_btnNext->raise();
-    if (m_pBtnEdit) {
-        m_pBtnEdit->move(m_footBar->width() - m_pBtnEdit->width() - 16,
-                         (m_footBar->height() - m_pBtnEdit->height()) / 2);
-    }
+    Rules::placeFloatingButtons(*this);
     adjustImageViewDragState();
 }
 
@@ -1254,56 +1181,22 @@ void ImagePreview::applyScale()
 
 void ImagePreview::onZoomout()
 {
-    double scale = m_scale;
-    if (!m_operable || !zoomStep(scale, +1))
-        return;
-    resetTransform();
-    m_scale = scale;
-    applyScale();
-    Q_EMIT scaleChanged(m_scale);
-    adjustZoomButton();
-    adjustRestoreButton();
-    adjustImageViewDragState();
-    startTimer();
+    Rules::zoom(*this, +1);
 }
 
 void ImagePreview::onZoomin()
 {
-    double scale = m_scale;
-    if (!m_operable || !zoomStep(scale, -1))
-        return;
-    resetTransform();
-    m_scale = scale;
-    applyScale();
-    Q_EMIT scaleChanged(m_scale);
-    adjustZoomButton();
-    adjustRestoreButton();
-    adjustImageViewDragState();
-    startTimer();
+    Rules::zoom(*this, -1);
 }
 
 void ImagePreview::onRestore()
 {
-    m_scale = restoreGoesToFit(m_btnRestore) ? m_fitScale : 1.0;
-    resetTransform();
-    applyScale();
-    Q_EMIT scaleChanged(m_scale);
-    startTimer();
-    adjustRestoreButton();
-    adjustZoomButton();
-    adjustImageViewDragState();
+    Rules::restore(*this);
 }
 
 void ImagePreview::returnToFitScale()
 {
-    m_scale = m_fitScale;
-    resetTransform();
-    applyScale();
-    Q_EMIT scaleChanged(m_scale);
-    startTimer();
-    adjustRestoreButton();
-    adjustZoomButton();
-    adjustImageViewDragState();
+    Rules::returnToFitScale(*this);
 }
 
 void ImagePreview::onRotate()
@@ -1354,8 +1247,7 @@ void ImagePreview::adjustPrevNextButton()
 
 void ImagePreview::page(int step)
 {
-    m_fitWindowOnDownload = false;
-    m_operable = true;
+    Rules::beginPage(*this);
     if (step < 0 ? !hasPrevious() : !hasNext()) {
         adjustPrevNextButton();
         return;
@@ -1374,14 +1266,7 @@ void ImagePreview::page(int step)
     } else {
         m_pixmap = OrvUtils::loadFromPath(m_pathList.value(m_currentIndex));
     }
-    updateDesc();
-    resetParam();
-    adjustImage();
-    adjustImageView();
-    adjustRestoreButton();
-    adjustPrevNextButton();
-    adjustZoomButton();
-    adjustImageViewDragState();
+    Rules::pageShown(*this);
 }
 
 void ImagePreview::onPrevious()
@@ -1475,14 +1360,7 @@ void ImagePreview::showMenu(const QPoint &pos)
         withheld |= ImagePreviewMenu::SaveToCloudEntry;
     if (!mayEdit())
         withheld |= ImagePreviewMenu::EditEntry;
-    // A mask is no picture to save, edit or share.
-    if (!m_operable) {
-        withheld |= ImagePreviewMenu::SaveAsEntry | ImagePreviewMenu::SaveToCloudEntry
-                | ImagePreviewMenu::EditEntry;
-        if (m_menuType == ImagePreviewMenu::CANVAS_LOCAL
-            || m_menuType == ImagePreviewMenu::CHAT_IMAGE)
-            withheld |= ImagePreviewMenu::TransmitEntry;
-    }
+    withheld |= Rules::withheldEntries(*this);
     m_imageMenu->setWithheldEntries(withheld);
     m_imageMenu->ShowMenuByPixmap(m_pixmap, mapToGlobal(pos), m_menuType, m_fileId, m_shareUid,
                                   m_menuType == ImagePreviewMenu::CLOUD_FILE ? m_filePath
@@ -1737,13 +1615,16 @@ QVariantMap ImagePreview::cloudFileFields() const
     return { { QStringLiteral("file_name"), m_fileName } };
 }
 
+bool ImagePreview::sharesPicture() const
+{
+    // The cloud file itself (types 1 and 7) is shared by the client.
+    return m_menuType == ImagePreviewMenu::CANVAS_LOCAL
+            || m_menuType == ImagePreviewMenu::CHAT_IMAGE;
+}
+
 void ImagePreview::shareBtnSlot()
 {
-    // A mask stands for a picture that is not there yet; the cloud file
-    // itself (types 1 and 7) is shared by the client.
-    const bool sharesPicture = m_menuType == ImagePreviewMenu::CANVAS_LOCAL
-            || m_menuType == ImagePreviewMenu::CHAT_IMAGE;
-    if ((sharesPicture && !m_operable) || !mayShare())
+    if (Rules::refuses(*this, Action::Share) || !mayShare())
         return;
     switch (m_menuType) {
     case ImagePreviewMenu::CLOUD_FILE: {
@@ -1767,9 +1648,9 @@ void ImagePreview::shareBtnSlot()
         const ChatInClassMessagePtr msg = currentMessage();
         if (!msg)
             return;
-        const QString path = ChatInClassEngine::instance()->getFilePath(
-                msg->decodeFromContent(QStringLiteral("fileId"), QString()).toString());
-        if (QFile::exists(path))
+        // The file the window shows, found as loadPic finds it.
+        const QString path = ChatInClassEngine::instance()->getFilePath(contentFileId(*msg));
+        if (isRegularFile(path))
             ShareToChatTool::instance()->shareLocalImageFile(path, this);
         return;
     }
@@ -1785,7 +1666,7 @@ void ImagePreview::shareBtnSlot()
 
 void ImagePreview::onSave()
 {
-    if (!m_operable)
+    if (Rules::refuses(*this, Action::Save))
         return;
     const QString name
             = QStringLiteral("%1/%2_%3")
@@ -1841,7 +1722,7 @@ void ImagePreview::saveImageTo(const QString &fileName)
 
 void ImagePreview::onSaveToCloud()
 {
-    if (!m_operable || !maySaveToCloud())
+    if (Rules::refuses(*this, Action::SaveToCloud) || !maySaveToCloud())
         return;
     auto *picker = new CloudFolderSelectWidget(CloudFolderSelectWidget::CloudDiskFolder, this, 0);
     // On the heap: the window may be deleted while the dialog runs, and
@@ -1909,7 +1790,7 @@ void ImagePreview::addRecentOpen()
 
 void ImagePreview::editBtnSlot()
 {
-    if (!m_operable || !mayEdit())
+    if (Rules::refuses(*this, Action::Edit) || !mayEdit())
         return;
     QVariantMap fields;
     static const QMap<int, QString> pages {
@@ -1973,9 +1854,9 @@ void ImagePreview::downloadBtnSlot()
     QString ext = QFileInfo(name).suffix();
     if (OrvUtils::isNumber(ext))
         ext.clear();
-    QString filter = textById("ID_XFiles").arg(ext)
+    QString filter = textWithArg("ID_XFiles", ext)
             + (ext.isEmpty() ? QStringLiteral(" (*)") : QStringLiteral(" (*.%1)").arg(ext))
-            + QStringLiteral(";;") + textById("ID_AllFiles").arg(ext) + QStringLiteral(" (*)");
+            + QStringLiteral(";;") + textWithArg("ID_AllFiles", ext) + QStringLiteral(" (*)");
     if (m_menuType == ImagePreviewMenu::CANVAS_LOCAL)
         filter = textById("ID_ImageFiles_JpgPngJpegBmp");
 
@@ -2031,7 +1912,7 @@ void ImagePreview::onMenuOpenFolder()
 
 void ImagePreview::onPrint()
 {
-    if (!m_operable || !mayPrint())
+    if (Rules::refuses(*this, Action::Print) || !mayPrint())
         return;
     qCInfo(lcImageView) << "onPrint----------------->";
     trackCloudFileOperation(QStringLiteral("打印"),

@@ -21,6 +21,9 @@
 
 class OrvNetworkResult;
 class PrivateTempFolder;
+namespace PreviewWindow {
+struct Rules;
+}
 class QGraphicsPixmapItem;
 class QGraphicsView;
 class QLabel;
@@ -160,6 +163,7 @@ protected:
 
 private:
     friend class ImagePreviewProbe;
+    friend struct PreviewWindow::Rules;
 
     QWidget *createTitleBar();
     QWidget *createFootBar();
@@ -194,6 +198,7 @@ private:
     void stopTimer();
     void returnToFitScale();
     void showMenu(const QPoint &pos);
+    bool sharesPicture() const;
     void prepareQRCode();
     void onScalePanned(QWidget *target, QPointF delta);
     void onScaleUpdated(QWidget *target, qreal horizontalFactor, qreal verticalFactor);

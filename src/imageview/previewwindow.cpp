@@ -11,11 +11,13 @@
 #include "orvcustomnormaldialog.h"
 #include "orvtouch.h"
 #include "orvtrack.h"
+#include "orvutilsimage.h"
 #include "responsepod.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGraphicsView>
 #include <QImage>
@@ -139,6 +141,19 @@ QPixmap makeMask(const QPixmap &thumbnail, const QString &text)
     return QPixmap::fromImage(image);
 }
 
+QPixmap decodeFile(const QString &path, const QSize &bound)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QPixmap();
+    return OrvUtils::loadFromData(file.readAll(), bound, true);
+}
+
+bool isRegularFile(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
 int transferPercent(qlonglong transferred, qlonglong total)
 {
     if (total <= 0)
@@ -196,7 +211,8 @@ QPushButton *barButton(QWidget *parent, const QSize &size, const char *objectNam
                        const char *tooltipId, bool noFocus)
 {
     auto *button = new QPushButton(parent);
-    button->setFixedSize(size);
+    if (size.isValid())
+        button->setFixedSize(size);
     button->setObjectName(QString::fromLatin1(objectName));
     if (tooltipId)
         button->setToolTip(textById(tooltipId));

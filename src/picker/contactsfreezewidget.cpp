@@ -56,6 +56,11 @@ void ContactsFreezeWidget::setGroupIndex(const QModelIndex &sourceIndex, bool fo
         return;
 
     const QSize size(width() - 1, height());
+    if (size.isEmpty()) {
+        // Not laid out yet: nothing to paint on until it has a size.
+        m_pixmap = QPixmap();
+        return;
+    }
     const qreal ratio = view->devicePixelRatioF();
     if (repaint || !force || m_pixmap.isNull() || m_pixmap.size() != size * ratio) {
         m_pixmap = QPixmap(size * ratio);

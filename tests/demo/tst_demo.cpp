@@ -10,7 +10,39 @@ class tst_Demo : public QObject
 
 private Q_SLOTS:
     void writesScreenshot();
+    void entriesGiveQtNoInvalidCall_data();
+    void entriesGiveQtNoInvalidCall();
 };
+
+namespace {
+
+// The host with arguments, offscreen and with data of its own; its error
+// output, or an empty one with a failure when it did not end well.
+QString runHost(const QTemporaryDir &dir, const QStringList &arguments, QByteArray *out = nullptr)
+{
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(ORVDEMO_PATH), arguments);
+    if (!demo.waitForFinished(60000)) {
+        demo.kill();
+        demo.waitForFinished();
+        QTest::qFail(qPrintable(QStringLiteral("host did not end: ") + arguments.join(' ')),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    if (demo.exitStatus() != QProcess::NormalExit || demo.exitCode() != 0) {
+        QTest::qFail(qPrintable(QStringLiteral("host failed: ") + arguments.join(' ')), __FILE__,
+                     __LINE__);
+    }
+    if (out)
+        *out = demo.readAllStandardOutput();
+    return QString::fromLocal8Bit(demo.readAllStandardError());
+}
+
+} // namespace
 
 void tst_Demo::writesScreenshot()
 {
@@ -29,6 +61,32 @@ void tst_Demo::writesScreenshot()
     const QImage shot(file);
     QVERIFY(!shot.isNull());
     QVERIFY(shot.width() >= 400 && shot.height() >= 300);
+}
+
+void tst_Demo::entriesGiveQtNoInvalidCall_data()
+{
+    QTest::addColumn<QString>("title");
+    QTemporaryDir dir;
+    QByteArray titles;
+    runHost(dir, { QStringLiteral("--list") }, &titles);
+    for (const QByteArray &title : titles.split('\n')) {
+        if (!title.isEmpty())
+            QTest::newRow(title.constData()) << QString::fromUtf8(title);
+    }
+}
+
+// Each entry opened and painted, as scripts/run-demo.sh --screenshot
+// does: Qt warns of no call it could not carry out.
+void tst_Demo::entriesGiveQtNoInvalidCall()
+{
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    const QString errors
+            = runHost(dir,
+                      { QStringLiteral("--open"), title, QStringLiteral("--screenshot"),
+                        dir.filePath(QStringLiteral("shot.png")) });
+    for (const QString &line : errors.split(QLatin1Char('\n')))
+        QVERIFY2(!OrvTest::isInvalidCallWarning(line), qPrintable(line));
 }
 
 ORV_TEST_MAIN(tst_Demo)

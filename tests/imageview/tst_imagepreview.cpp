@@ -103,6 +103,18 @@ private Q_SLOTS:
         QCOMPARE(modal.windowModality(), Qt::ApplicationModal);
     }
 
+    void viewOriginalButtonSizesItself()
+    {
+        // Made with no size of its own, it is given none: Qt would warn of
+        // a negative size (and the test main fail the case on it).
+        ImagePreview window;
+        QPushButton *original = button(&window, "btnViewOriginalImage");
+        QCOMPARE(original->minimumSize(), QSize(0, 0));
+        QCOMPARE(original->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(original->sizeHint().width()
+                > original->fontMetrics().horizontalAdvance(textById("ID_ViewOriginnalImage")));
+    }
+
     void printButtonTakesItsGapAlong()
     {
         ImagePreview window(nullptr, true, QString(), 0, QString(), true);

@@ -358,6 +358,57 @@ private Q_SLOTS:
         QTRY_COMPARE(dialogs.count(), 1);
     }
 
+    void classroomShareSendsTheShownFile_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("sent");
+
+        // The window shows the file of the content's "fileId", or of the
+        // content itself when it is a bare id; only a file is shared.
+        QTest::newRow("file id") << R"({"fileId":"f1"})" << QString() << "f1";
+        QTest::newRow("bare id") << "b1" << QString() << "b1";
+        QTest::newRow("bare id naming a folder") << "sub"
+                                                 << "sub" << QString();
+    }
+
+    void classroomShareSendsTheShownFile()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, folder);
+        QFETCH(QString, sent);
+
+        PickerFixture::buildTree();
+        ChatFiles files;
+        if (!folder.isEmpty())
+            QVERIFY(QDir().mkpath(ChatInClassEngine::instance()->getFilePath(folder)));
+        if (!sent.isEmpty())
+            files.writeOriginal(sent, m_photo);
+        ChatInClassMessagePtr msg = files.classroomImage(1, 10, 0, 7, QString());
+        msg->content = content;
+        QList<ChatInClassMessagePtr> msgs { msg };
+        ImagePreview window(nullptr, true);
+        window.setMenuType(ImagePreviewMenu::CHAT_IMAGE);
+        window.load(0, msgs);
+        QVERIFY(Probe::operable(window));
+        WhenShown dialogs("OrvCustomNormalDialog", [](QWidget *w) {
+            auto *picker = w->findChild<ContactsSelectViewModel *>();
+            picker->setCheckedContacts({ ClusterID(301, ClusterTypeUser) });
+            Q_EMIT picker->okBtnClicked();
+        });
+        window.shareBtnSlot();
+        if (sent.isEmpty()) {
+            QCoreApplication::processEvents();
+            QCOMPARE(dialogs.count(), 0);
+            QVERIFY(ChatEngine::instance()->sentMessages().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(ChatEngine::instance()->sentMessages().size(), 1);
+        const SentChatMessage message = ChatEngine::instance()->sentMessages().first();
+        QCOMPARE(message.operation, QStringLiteral("sendImageMsg"));
+        QCOMPARE(message.path, ChatInClassEngine::instance()->getFilePath(sent));
+    }
+
     void chatShareSendsTheMessageAgain()
     {
         PickerFixture::buildTree();

@@ -294,6 +294,10 @@ private Q_SLOTS:
             printer.setOutputFileName(out);
             return PrintPages::DialogAnswer(answer);
         });
+        // Qt warns of the painting the printer refused.
+        if (!writable)
+            OrvTest::expectInvalidCallWarning(
+                    QRegularExpression(QStringLiteral("^QPainter::begin\\(\\): Returned false")));
         auto window = cloudWindow(QStringLiteral("a.png"));
         MessageBoxWatcher watcher;
         button(window.get(), "m_pBtnPrint")->click();

@@ -54,11 +54,14 @@ void refresh(Model *model)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QMouseEvent *)
+
 class tst_ContactsTreeView : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void expansionAcrossResets_data();
@@ -72,6 +75,7 @@ private Q_SLOTS:
     void currentRowUnderItsSchool();
     void pressesReportedFirst();
     void pinnedHeaderFollowsScroll();
+    void pinnedHeaderOfAViewWithoutWidth();
     void clickingPinnedHeader();
     void pinnedHeaderAcrossResets();
     void noPinnedHeaderWithoutTheFlag();
@@ -88,6 +92,12 @@ private:
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     std::unique_ptr<ContactsTreeView> m_view;
 };
+
+void tst_ContactsTreeView::initTestCase()
+{
+    // The click signals carry the mouse event.
+    qRegisterMetaType<QMouseEvent *>();
+}
 
 void tst_ContactsTreeView::init()
 {
@@ -331,6 +341,24 @@ void tst_ContactsTreeView::pinnedHeaderFollowsScroll()
     QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, QPoint(40, 18));
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(clicks.first().at(0).value<QModelIndex>(), find(QStringLiteral("groups")));
+}
+
+void tst_ContactsTreeView::pinnedHeaderOfAViewWithoutWidth()
+{
+    // As a picker scrolled before its first layout: no header picture to
+    // paint, and nothing painted on none (the test main fails a case on
+    // Qt's warning of painting on nothing).
+    ContactsTreeView *view = makeView();
+    view->expand(find(QStringLiteral("recent")));
+    view->resize(1, 200);
+    view->verticalScrollBar()->setValue(50);
+    QWidget *header = freezeWidgetOf(view);
+    QCOMPARE(header->width(), 1);
+
+    view->resize(300, 200);
+    view->verticalScrollBar()->setValue(60);
+    QVERIFY(header->isVisible());
+    QCOMPARE(header->width(), 300);
 }
 
 void tst_ContactsTreeView::clickingPinnedHeader()

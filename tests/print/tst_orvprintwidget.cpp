@@ -248,6 +248,10 @@ private Q_SLOTS:
                 printer.setFromTo(from, to);
             return PrintPages::DialogAnswer(answer);
         });
+        // Qt warns of the painting the printer refused.
+        if (!writable)
+            OrvTest::expectInvalidCallWarning(
+                    QRegularExpression(QStringLiteral("^QPainter::begin\\(\\): Returned false")));
         OrvPrintWidget window;
         QSignalSpy succeeded(&window, &OrvPrintWidget::signalSucessPrint);
         QSignalSpy cancelled(&window, &OrvPrintWidget::signalCancelPrint);
@@ -317,6 +321,8 @@ private Q_SLOTS:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_dir.filePath(QStringLiteral("missing/out.pdf")));
+        OrvTest::expectInvalidCallWarning(
+                QRegularExpression(QStringLiteral("^QPainter::begin\\(\\): Returned false")));
         bool started = false;
         QVERIFY(!PrintPages::paint(printer, { QImage(10, 10, QImage::Format_RGB32) }, 1, 1,
                                    [&] { started = true; }));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QRegularExpression>
 #include <QString>
 #include <QtTest>
 
@@ -46,6 +47,19 @@ int rampFrameNumber(const QImage &image);
 // as U+FFFC, a non-breaking space as a space).
 QString shownText(const QLabel *label);
 
+// Qt's own warnings of a call it could not carry out (a negative size, a
+// connection to nothing, a child across threads, painting on nothing ...)
+// point at a fault in the calling code. The test main fails the running
+// test function on each one; one that comes from another thread, or when
+// no test function runs, fails the run when it ends.
+bool isInvalidCallWarning(const QString &message);
+// The running test function provokes a warning matching pattern on
+// purpose: it is expected once, and Qt Test fails the function when it
+// does not come (QTest::ignoreMessage).
+void expectInvalidCallWarning(const QRegularExpression &pattern);
+// QTest::qExec with that guard.
+int exec(QObject *testObject, int argc, char **argv);
+
 } // namespace OrvTest
 
 #define ORV_TEST_MAIN(TestObject)                                                                  \
@@ -56,5 +70,5 @@ QString shownText(const QLabel *label);
         OrvTest::prepareApplication(app);                                                          \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        return OrvTest::exec(&tc, argc, argv);                                                     \
     }

@@ -139,6 +139,7 @@ void tst_LocalHttpServer::callbackDroppedWhenContextIsGone()
     m_server->setReply(QStringLiteral("/a"), LocalHttpServer::okReply());
     auto *context = new QObject;
     bool called = false;
+    qRegisterMetaType<QNetworkReply *>();
     QSignalSpy finished(OrvHttpManager::networkManager(), &QNetworkAccessManager::finished);
     OrvHttpManager::postJson(
             QStringLiteral("/a"), {}, [&called](QSharedPointer<ResponsePod>) { called = true; },
