@@ -58,7 +58,7 @@ ORV_DEMO_ENTRY(QStringLiteral("Files"), QStringLiteral("Names from servers and p
                        target->setText(QDir(folder->path()).relativeFilePath(path));
                    };
                    QObject::connect(input, &QLineEdit::textChanged, dialog, show);
-                   QObject::connect(input, &QLineEdit::editingFinished, dialog, [=] {
+                   QObject::connect(input, &QLineEdit::returnPressed, dialog, [=] {
                        if (guard)
                            guard->log(QStringLiteral("name %1 becomes %2")
                                               .arg(input->text(), target->text()));
