@@ -19,6 +19,8 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 204:
+        return "No Content";
     case 206:
         return "Partial Content";
     case 301:
@@ -451,6 +453,24 @@ CannedReply LocalHttpServer::redirect(const QByteArray &target)
     reply.status = 302;
     reply.contentType = "text/plain";
     reply.headers.append({ QByteArrayLiteral("Location"), target });
+    return reply;
+}
+
+CannedReply LocalHttpServer::noContent()
+{
+    CannedReply reply;
+    reply.status = 204;
+    reply.contentType = "text/plain";
+    return reply;
+}
+
+CannedReply LocalHttpServer::attachment(const QByteArray &fileName, const QByteArray &body)
+{
+    CannedReply reply;
+    reply.contentType = "application/octet-stream";
+    reply.body = body;
+    reply.headers.append({ QByteArrayLiteral("Content-Disposition"),
+                           "attachment; filename=\"" + fileName + '"' });
     return reply;
 }
 

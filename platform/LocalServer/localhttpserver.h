@@ -92,6 +92,11 @@ public:
     static CannedReply delayed(const QJsonObject &json, int delayMs);
     // A 302 to target (absolute, relative or of any scheme, taken as given).
     static CannedReply redirect(const QByteArray &target);
+    // A 204: a browser that asked for it stays on the page it shows.
+    static CannedReply noContent();
+    // A file a browser saves rather than shows (Content-Disposition:
+    // attachment), so it too stays on the page it shows.
+    static CannedReply attachment(const QByteArray &fileName, const QByteArray &body);
 
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsFor(const QString &path) const;

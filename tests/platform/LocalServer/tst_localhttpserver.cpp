@@ -158,6 +158,7 @@ struct Fetched
     int status = 0;
     QByteArray body;
     QByteArray location;
+    QByteArray disposition;
 };
 
 // A plain GET, so what the server sent is seen without the utilities' parsing.
@@ -174,7 +175,8 @@ Fetched fetch(const QUrl &url, int timeoutMs = 5000)
         return {};
     Fetched result { reply->error(),
                      reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                     reply->readAll(), reply->rawHeader("Location") };
+                     reply->readAll(), reply->rawHeader("Location"),
+                     reply->rawHeader("Content-Disposition") };
     delete reply;
     return result;
 }
@@ -196,6 +198,8 @@ void tst_LocalHttpServer::fatesOfAReply_data()
     QTest::newRow("dropped") << drop << 0 << true;
     QTest::newRow("dropped after a delay") << lateDrop << 0 << true;
     QTest::newRow("redirected") << LocalHttpServer::redirect("/elsewhere.png") << 302 << false;
+    QTest::newRow("no content") << LocalHttpServer::noContent() << 204 << false;
+    QTest::newRow("attachment") << LocalHttpServer::attachment("a b.pdf", "%PDF") << 200 << false;
 }
 
 void tst_LocalHttpServer::fatesOfAReply()
@@ -210,6 +214,11 @@ void tst_LocalHttpServer::fatesOfAReply()
     QCOMPARE(result.error != QNetworkReply::NoError, failed);
     if (status == 302)
         QCOMPARE(result.location, QByteArray("/elsewhere.png"));
+    QCOMPARE(result.body, reply.body);
+    QCOMPARE(result.disposition,
+             reply.headers.isEmpty() || status != 200
+                     ? QByteArray()
+                     : QByteArray("attachment; filename=\"a b.pdf\""));
     QCOMPARE(m_server->inFlight(), 0);
 }
 
