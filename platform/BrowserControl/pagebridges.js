@@ -1,10 +1,103 @@
 // Runs at document creation in every top-level document of a QCefWebPage,
-// after the QWebChannel client. Only a page the native side trusts has a
-// transport; any other page gets nothing from here.
+// after the QWebChannel client and before any script of the page.
+//
+// The channel's transport can reach a document the native side does not
+// trust: Chromium puts it into every new document of a page that has a
+// channel, and a navigation commits before the native side hears of it. So
+// the transport never lies where the page's scripts can take it. This script
+// keeps it, tells the native side the address this document was created at
+// (read before the page could change anything), and builds the channel only
+// when the native side admits that address. The question carries an id only
+// this script knows, so a page cannot answer it itself; native scripts carry
+// the same id and run only in the document that was admitted with it.
 (function () {
     'use strict';
-    if (typeof qt === 'undefined' || !qt.webChannelTransport)
-        return;
+    var Channel = QWebChannel;
+    var stringify = JSON.stringify;
+    var parse = JSON.parse;
+    var defineProperty = Object.defineProperty;
+    var address = location.href;
+    var words = new Uint32Array(4);
+    crypto.getRandomValues(words);
+    var token = 'orv-' + Array.prototype.join.call(words, '-');
+
+    // 'waiting' for a transport, 'asking' the native side, 'admitted' or
+    // 'refused' (final: this document never gets the objects).
+    var state = 'waiting';
+    var transport = null;
+    var channel = null;
+
+    // What the native side finds at qt.webChannelTransport while it is asked:
+    // only the answer carrying this document's id is read.
+    var relay = {};
+    defineProperty(relay, 'onmessage', {
+        value: function (message) {
+            var reply;
+            try {
+                reply = parse(message.data);
+            } catch (e) {
+                return;
+            }
+            if (state !== 'asking' || !reply || reply.id !== token)
+                return;
+            if (reply.data === true)
+                admitted();
+            else
+                refused();
+        }
+    });
+
+    function ask(newTransport) {
+        transport = newTransport;
+        state = 'asking';
+        try {
+            transport.send(stringify({ type: 6, object: '__orvPage', method: 'admit',
+                                       args: [address, token], id: token }));
+        } catch (e) {
+            refused();
+        }
+    }
+
+    function refused() {
+        state = 'refused';
+        transport = null;
+    }
+
+    // qt.webChannelTransport of this document: the native side sets it each
+    // time it offers the channel and deletes it when it withdraws it; the
+    // page reads it only once admitted, and can put nothing there itself.
+    var present = typeof qt !== 'undefined' && qt && qt.webChannelTransport;
+    var isTransport = function (key) { return key === 'webChannelTransport'; };
+    var qtObject = new Proxy({}, {
+        get: function (target, key) {
+            if (!isTransport(key))
+                return undefined;
+            if (state === 'admitted')
+                return transport;
+            return state === 'asking' ? relay : undefined;
+        },
+        set: function (target, key, value) {
+            if (isTransport(key) && value && value !== transport && state !== 'refused')
+                ask(value);
+            return true;
+        },
+        deleteProperty: function (target, key) {
+            if (isTransport(key) && state !== 'refused') {
+                state = 'waiting';
+                transport = null;
+            }
+            return true;
+        },
+        defineProperty: function () { return false; }
+    });
+    defineProperty(window, 'qt', { value: qtObject });
+    // Native scripts for this document; any other document's are dropped.
+    defineProperty(window, '__orvRun', {
+        value: function (forToken, script) {
+            if (state === 'admitted' && forToken === token && typeof script === 'function')
+                script();
+        }
+    });
 
     // A page written for the client may bring its own callback object; ours
     // only fills the gap, so answers always have somewhere to go.
@@ -76,13 +169,13 @@
             });
     }
 
-    new QWebChannel(qt.webChannelTransport, function (channel) {
+    function expose(ready) {
         ensureClientApi();
-        var pageSide = channel.objects.__orvPage;
-        Object.keys(channel.objects).forEach(function (name) {
+        var pageSide = ready.objects.__orvPage;
+        Object.keys(ready.objects).forEach(function (name) {
             if (name === '__orvPage')
                 return;
-            var object = channel.objects[name];
+            var object = ready.objects[name];
             forwardNotices(object);
             if (!(name in window))
                 window[name] = promising(object);
@@ -91,5 +184,20 @@
         window.dispatchEvent(new Event('orvbridgesready'));
         if (pageSide)
             pageSide.ready();
-    });
+    }
+
+    function admitted() {
+        state = 'admitted';
+        if (channel) {
+            // The native side offered the channel again to this same
+            // document: the client goes on over the new transport.
+            transport.onmessage = channel.transport.onmessage;
+            channel.transport = transport;
+            return;
+        }
+        channel = new Channel(transport, expose);
+    }
+
+    if (present)
+        ask(present);
 })();

@@ -7,6 +7,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <functional>
+
 Q_LOGGING_CATEGORY(lcBrowser, "orv.browser", QtInfoMsg)
 
 namespace {
@@ -77,16 +79,41 @@ bool covers(const QUrl &trusted, const QUrl &url)
     return false;
 }
 
-// Tells the native side that a document has its objects.
+// The page's own object on the channel: a new document asks it to be
+// admitted, and tells when its objects are in place.
 class PageSide : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using Admit = std::function<bool(const QString &, const QString &)>;
+    PageSide(QObject *parent, Admit admit)
+        : QObject(parent)
+        , m_admit(std::move(admit))
+    { }
+    Q_INVOKABLE bool admit(const QString &address, const QString &token)
+    {
+        return m_admit(address, token);
+    }
     Q_INVOKABLE void ready() { emit objectsReady(); }
 Q_SIGNALS:
     void objectsReady();
+
+private:
+    Admit m_admit;
 };
+
+// What the page script makes: "orv-" and decimal words joined by "-". A
+// token is written into native scripts, so nothing else is taken.
+bool isToken(const QString &token)
+{
+    if (!token.startsWith(QLatin1String("orv-")) || token.size() > 64)
+        return false;
+    for (const QChar c : token.midRef(4)) {
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-'))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -94,15 +121,20 @@ QCefWebPage::QCefWebPage(QObject *parent)
     : QWebEnginePage(parent)
     , m_channel(new QWebChannel(this))
 {
-    auto *pageSide = new PageSide(this);
+    auto *pageSide = new PageSide(this, [this](const QString &address, const QString &token) {
+        return admitDocument(address, token);
+    });
     connect(pageSide, &PageSide::objectsReady, this, &QCefWebPage::objectsReady);
     m_channel->registerObject(QStringLiteral("__orvPage"), pageSide);
     scripts().insert(bridgeScript());
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_loadedFinished = false; });
-    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_loadedFinished = true; });
-    // A redirect or a history step reaches no navigation request; the
-    // committed address is checked again.
-    connect(this, &QWebEnginePage::urlChanged, this, &QCefWebPage::exposeFor);
+    connect(this, &QWebEnginePage::loadFinished, this, [this] {
+        m_loadedFinished = true;
+        offerFor(url());
+    });
+    // Never on a navigation request: a request that never commits (an empty
+    // answer, a download) leaves the document on screen as it was.
+    connect(this, &QWebEnginePage::urlChanged, this, &QCefWebPage::offerFor);
 }
 
 QCefWebPage::~QCefWebPage() = default;
@@ -168,45 +200,43 @@ QList<QUrl> QCefWebPage::trustedHosts()
 
 void QCefWebPage::runJavaScript(const QString &script)
 {
-    if (!m_exposed || !isTrusted(url())) {
+    if (!objectsExposed()) {
         qCInfo(lcBrowser) << "script not run, the page left the trusted addresses";
         return;
     }
-    QWebEnginePage::runJavaScript(script, QWebEngineScript::MainWorld);
+    // The document checks the token itself: one that committed after the
+    // admitted one, before this side heard of it, drops the script.
+    QWebEnginePage::runJavaScript(QLatin1String("window.__orvRun && window.__orvRun('")
+                                          + m_documentToken + QLatin1String("', function () {\n")
+                                          + script + QLatin1String("\n});"),
+                                  QWebEngineScript::MainWorld);
 }
 
-void QCefWebPage::runJavaScript(const QString &script,
-                                const std::function<void(const QVariant &)> &result)
-{
-    if (!m_exposed || !isTrusted(url())) {
-        qCInfo(lcBrowser) << "script not run, the page left the trusted addresses";
-        result(QVariant());
-        return;
-    }
-    QWebEnginePage::runJavaScript(script, QWebEngineScript::MainWorld, result);
-}
-
-bool QCefWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
-{
-    Q_UNUSED(type)
-    if (isMainFrame)
-        exposeFor(url);
-    return true;
-}
-
-void QCefWebPage::exposeFor(const QUrl &url)
+void QCefWebPage::offerFor(const QUrl &url)
 {
     // about:blank and the like carry nothing a page could use; they keep
     // whatever the last real address decided.
     if (url.isEmpty() || url.scheme() == QLatin1String("about"))
         return;
     const bool trusted = isTrusted(url);
-    if (trusted == m_exposed)
+    if (!trusted)
+        m_documentToken.clear();
+    if (trusted == m_offered)
         return;
-    m_exposed = trusted;
+    m_offered = trusted;
     setWebChannel(trusted ? m_channel : nullptr, QWebEngineScript::MainWorld);
     if (!trusted)
         qCInfo(lcBrowser) << "page objects withdrawn for" << url.toDisplayString(QUrl::RemoveQuery);
+}
+
+bool QCefWebPage::admitDocument(const QString &address, const QString &token)
+{
+    const QUrl url(address);
+    const bool admitted = isToken(token) && isTrusted(url);
+    m_documentToken = admitted ? token : QString();
+    if (!admitted)
+        qCInfo(lcBrowser) << "page objects refused for" << url.toDisplayString(QUrl::RemoveQuery);
+    return admitted;
 }
 
 QWebEnginePage *QCefWebPage::createWindow(WebWindowType type)

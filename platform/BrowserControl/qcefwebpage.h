@@ -5,16 +5,16 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
-#include <functional>
-
 class QWebChannel;
 
 // The page of a QCefWebView. Native objects registered on it are offered to
-// the page's scripts, under their names, only while the page shows an
-// address the native side trusts: one it loaded itself (its origin, or the
-// folder of a local file) or one of the trusted hosts. A page that
-// navigates anywhere else loses the objects and receives no scripts from
-// the native side until it comes back.
+// the page's scripts, under their names, only in a document at an address
+// the native side trusts: one it loaded itself (its origin, or the folder of
+// a local file) or one of the trusted hosts. What a document gets follows
+// the address it was created at, once its navigation committed: a document
+// elsewhere never gets the objects, and a navigation that never commits (an
+// empty answer, a download) leaves the document on screen as it was. Native
+// scripts run only in the document that was given the objects.
 class QCefWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -45,32 +45,35 @@ public:
     static void setTrustedHosts(const QList<QUrl> &hosts);
     static QList<QUrl> trustedHosts();
 
-    // Runs script in the page's own world, and only while the page shows a
-    // trusted address: answers never reach a page that navigated away.
+    // Runs script in the page's own world, and only in the document that has
+    // the objects: answers never reach a document that came after it.
     void runJavaScript(const QString &script);
-    // The same for a caller that wants the result (tests, the view).
-    void runJavaScript(const QString &script, const std::function<void(const QVariant &)> &result);
 
     bool isLoadedFinished() const { return m_loadedFinished; }
     void setOpenLinkPolicy(int policy) { m_openLinkPolicy = policy; }
     int openLinkPolicy() const { return m_openLinkPolicy; }
-    // Whether the current document is offered the objects.
-    bool objectsExposed() const { return m_exposed; }
+    // Whether the current document has been given the objects.
+    bool objectsExposed() const { return m_offered && !m_documentToken.isEmpty(); }
 
 Q_SIGNALS:
     // The current document has its objects in place.
     void objectsReady();
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
 
 private:
-    void exposeFor(const QUrl &url);
+    // The channel goes with the address the page shows; a document it
+    // reaches still has to be admitted.
+    void offerFor(const QUrl &url);
+    // A new document tells the address it was created at and its token.
+    bool admitDocument(const QString &address, const QString &token);
 
     QWebChannel *m_channel = nullptr;
     QList<QUrl> m_trusted;
+    // The token of the document that has the objects; empty when none has.
+    QString m_documentToken;
     int m_openLinkPolicy = OpenLinkInSameView;
     bool m_loadedFinished = false;
-    bool m_exposed = false;
+    bool m_offered = false;
 };
