@@ -169,6 +169,19 @@
             });
     }
 
+    // A registered object always reaches the page under its name: an own
+    // property of window, so an element with that id (which the document
+    // puts on window too) neither hides it nor is hidden from the document.
+    function put(name, object) {
+        try {
+            defineProperty(window, name, { value: object, writable: true, enumerable: true,
+                                           configurable: true });
+        } catch (e) {
+            // A global variable of the page's own with that name.
+            window[name] = object;
+        }
+    }
+
     function expose(ready) {
         ensureClientApi();
         var pageSide = ready.objects.__orvPage;
@@ -177,8 +190,7 @@
                 return;
             var object = ready.objects[name];
             forwardNotices(object);
-            if (!(name in window))
-                window[name] = promising(object);
+            put(name, promising(object));
         });
         window.orvBridgesReady = true;
         window.dispatchEvent(new Event('orvbridgesready'));

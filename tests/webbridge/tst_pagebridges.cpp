@@ -62,6 +62,8 @@ private Q_SLOTS:
     void synchronousResult();
     void answersInFinishingOrder();
     void ownClientApiKept();
+    void elementNamedLikeABridge_data();
+    void elementNamedLikeABridge();
     void defaultClientApi();
     void notices();
 
@@ -219,6 +221,40 @@ void tst_PageBridges::ownClientApiKept()
              true);
     QCOMPARE(WebPageTest::evaluate(m_view.get(), "'expect' in window.orvClientAPI").toBool(),
              false);
+}
+
+void tst_PageBridges::elementNamedLikeABridge_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("made by the page's first script")
+            << QByteArray("var d = document.createElement('div'); d.id = 'echo';"
+                          "document.documentElement.appendChild(d);")
+            << QString();
+    QTest::newRow("in the markup")
+            << QByteArray("document.write('<div id=\"echo\"></div><form name=\"echo\"></form>');")
+            << QString();
+    QTest::newRow("made once the objects are there")
+            << QByteArray()
+            << QString("var d = document.createElement('img'); d.name = 'echo';"
+                       "d.id = 'echo'; document.body.appendChild(d);");
+}
+
+// The document puts elements with an id or name on window too; a bridge
+// of that name still reaches the page under it.
+void tst_PageBridges::elementNamedLikeABridge()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QString, later);
+    QVERIFY(openRecorder(head));
+    if (!later.isEmpty())
+        WebPageTest::evaluate(m_view.get(), later);
+    QCOMPARE(WebPageTest::evaluate(m_view.get(), "typeof echo.keyOnly").toString(),
+             QString("function"));
+    WebPageTest::evaluate(m_view.get(), "echo.keyOnly('named')");
+    QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 1, 10000);
+    QCOMPARE(WebPageTest::answers(m_view.get()).first().toList().first().toString(),
+             QString("named"));
 }
 
 void tst_PageBridges::defaultClientApi()
