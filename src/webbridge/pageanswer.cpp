@@ -11,6 +11,15 @@ namespace PageAnswer {
 
 namespace {
 
+// Characters written as \uXXXX: every control character (a raw NUL makes
+// the engine reject the whole script) and the two that end a script line.
+bool asUnicodeEscape(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u < 0x20 && u != '\r' && u != '\n') || (u >= 0x7f && u <= 0x9f) || u == 0x2028
+            || u == 0x2029;
+}
+
 // What a character takes in a single-quoted script literal beyond itself.
 int extraLength(QChar c)
 {
@@ -20,11 +29,8 @@ int extraLength(QChar c)
     case '\r':
     case '\n':
         return 1;
-    case 0x2028:
-    case 0x2029:
-        return 5;
     default:
-        return 0;
+        return asUnicodeEscape(c) ? 5 : 0;
     }
 }
 
@@ -45,6 +51,7 @@ QChar *putLiteral(QChar *out, QLatin1String text)
 
 QChar *putEscaped(QChar *out, const QString &text)
 {
+    static const char hex[] = "0123456789abcdef";
     for (const QChar c : text) {
         switch (c.unicode()) {
         case '\\':
@@ -59,14 +66,15 @@ QChar *putEscaped(QChar *out, const QString &text)
         case '\n':
             out = putLiteral(out, QLatin1String("\\n"));
             break;
-        case 0x2028:
-            out = putLiteral(out, QLatin1String("\\u2028"));
-            break;
-        case 0x2029:
-            out = putLiteral(out, QLatin1String("\\u2029"));
-            break;
         default:
-            *out++ = c;
+            if (asUnicodeEscape(c)) {
+                const ushort u = c.unicode();
+                out = putLiteral(out, QLatin1String("\\u"));
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    *out++ = QLatin1Char(hex[(u >> shift) & 0xf]);
+            } else {
+                *out++ = c;
+            }
         }
     }
     return out;

@@ -13,7 +13,9 @@
 namespace PageAnswer {
 
 // Backslash and quote (in that order, so the quotes' backslashes are not
-// doubled), then CR, LF, U+2028 and U+2029, which would end the literal.
+// doubled), CR and LF as \r and \n, and as \uXXXX every other control
+// character and U+2028 and U+2029, which would end the literal or the
+// script.
 ORVCOMMON_EXPORT QString escapeForScript(const QString &text);
 
 // "window.orvClientAPI.callback('key')"

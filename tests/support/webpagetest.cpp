@@ -85,9 +85,29 @@ QString jsString(const QString &text)
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
+namespace {
+
+// A page's null as an invalid variant, as the engine gives it.
+QVariant plain(const QJsonValue &value)
+{
+    if (value.isNull())
+        return QVariant();
+    if (!value.isArray())
+        return value.toVariant();
+    QVariantList list;
+    for (const QJsonValue &item : value.toArray())
+        list << plain(item);
+    return list;
+}
+
+} // namespace
+
 QVariantList answers(QCefWebView *view)
 {
-    return evaluate(view, QStringLiteral("window.answers || []")).toList();
+    // As JSON: a text holding a NUL would come back cut short otherwise.
+    const QString json
+            = evaluate(view, QStringLiteral("JSON.stringify(window.answers || [])")).toString();
+    return plain(QJsonDocument::fromJson(json.toUtf8()).array()).toList();
 }
 
 bool call(QCefWebView *view, const QString &script, int timeoutMs)

@@ -36,6 +36,8 @@ void tst_PageAnswer::escape_data()
                                << "a\\r\\nb";
     QTest::newRow("js line separators")
             << QString::fromUtf8("a\u2028b\u2029c") << "a\\u2028b\\u2029c";
+    QTest::newRow("control characters") << QStringLiteral("\u0000a\tb\u001f\u007f\u0085\u009fc")
+                                        << "\\u0000a\\u0009b\\u001f\\u007f\\u0085\\u009fc";
     QTest::newRow("empty") << ""
                            << "";
     // Answers of megabytes are written in one go: every kind, many times.

@@ -152,6 +152,8 @@ void tst_PageBridges::hostileTexts_data()
     QTest::newRow("placeholders") << "%1%2 %2 %1";
     QTest::newRow("script tag") << "</script><script>window.hit=1</script>";
     QTest::newRow("line separators") << QString::fromUtf8("a\u2028b\u2029c');window.hit=1;('");
+    QTest::newRow("nul") << QStringLiteral("a\u0000');window.hit=1;('");
+    QTest::newRow("control characters") << QStringLiteral("\t\u0001\u001b[0m\u007f\u0085");
     QTest::newRow("empty") << "";
 }
 
@@ -172,15 +174,8 @@ void tst_PageBridges::hostileTexts()
     QCOMPARE(WebPageTest::evaluate(m_view.get(), "window.hit").toInt(), 0);
 
     // The same texts sent by the page through the channel.
-    const QString literal = QString(text)
-                                    .replace("\\", "\\\\")
-                                    .replace("'", "\\'")
-                                    .replace("\r", "\\r")
-                                    .replace("\n", "\\n")
-                                    .replace(QChar(0x2028), "\\u2028")
-                                    .replace(QChar(0x2029), "\\u2029");
-    WebPageTest::evaluate(m_view.get(),
-                          QString("echo.keyAndData('%1', '%1')").replace("%1", literal));
+    const QString literal = WebPageTest::jsString(text);
+    WebPageTest::evaluate(m_view.get(), QString("echo.keyAndData(%1, %1)").replace("%1", literal));
     QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 4, 10000);
     QCOMPARE(WebPageTest::answers(m_view.get()).at(3).toList(), (QVariantList { text, text, 2 }));
     QCOMPARE(WebPageTest::evaluate(m_view.get(), "window.hit").toInt(), 0);
