@@ -30,12 +30,6 @@ WebSubWindow::WebSubWindow(const QJsonObject &request, const QString &cbKey,
     resize(width > 0 ? width : DefaultWidth, height > 0 ? height : DefaultHeight);
     m_view->setTheme(theme);
 
-    for (QWidget *w = parent; w; w = w->parentWidget()) {
-        if (auto *opener = qobject_cast<QCefWebView *>(w)) {
-            m_view->page()->trustAddressesOf(opener->page());
-            break;
-        }
-    }
     WebSubWindowManger::instance()->addWindow(this);
     // The address came from a page: it is trusted only where the opener is.
     const QUrl url = QUrl::fromUserInput(request.value(QStringLiteral("url")).toString());
@@ -48,6 +42,12 @@ WebSubWindow::WebSubWindow(const QJsonObject &request, const QString &cbKey,
 }
 
 WebSubWindow::~WebSubWindow() = default;
+
+void WebSubWindow::setOpener(const QCefWebView *opener)
+{
+    if (opener)
+        m_view->page()->trustAddressesOf(opener->page());
+}
 
 void WebSubWindow::initWebBridge(OrvWebBridge *bridge, const QString &name)
 {

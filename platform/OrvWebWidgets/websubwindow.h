@@ -10,9 +10,9 @@ class OrvWebBridge;
 
 // A window of its own for a page that another page opened. It loads the
 // request's "url" (sized by "width" and "height", titled by "title"),
-// trusting only what its opener's view trusts, and shows itself. Its
-// results reach the opener under cbKey, the key the opener gave: a sub
-// page can neither choose nor see that key.
+// trusting only what its opener hands it, and shows itself. Its results
+// reach the opener under cbKey, the key the opener gave: a sub page can
+// neither choose nor see that key.
 class WebSubWindow : public QWidget
 {
     Q_OBJECT
@@ -21,6 +21,10 @@ public:
                  QWidget *parent);
     ~WebSubWindow() override;
 
+    // The view whose page opened this window: this window's page trusts
+    // what that page trusts, and nothing else (not what views around its
+    // parent trust). Given right after construction, before the page loads.
+    void setOpener(const QCefWebView *opener);
     OrvWebView *webView() const { return m_view; }
     QString cbKey() const { return m_cbKey; }
     QJsonObject request() const { return m_request; }

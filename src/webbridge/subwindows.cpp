@@ -33,7 +33,12 @@ WebSubWindow *open(QJsonObject request, const QString &cbKey, OrvWebView *opener
         open->raise();
         return nullptr;
     }
-    return new WebSubWindow(request, cbKey, opener ? opener->theme() : OrvWebView::Light, parent);
+    auto *window = new WebSubWindow(request, cbKey, opener ? opener->theme() : OrvWebView::Light,
+                                    parent);
+    // In a classroom the parent is the classroom's window, not the opener's
+    // view: what the sub page may call comes from the opener alone.
+    window->setOpener(opener);
+    return window;
 }
 
 } // namespace SubWindows

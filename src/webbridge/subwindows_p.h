@@ -16,8 +16,9 @@ namespace SubWindows {
 QSize sizeFromText(const QString &text, const QSize &fallback);
 
 // A new sub window for a page's request under cbKey, in the theme of the
-// opener's view, or null when one is open for its address already (that
-// one is raised). A relative address is a page of the web base address.
+// opener's view and trusting what the opener's page trusts, or null when
+// one is open for its address already (that one is raised). A relative
+// address is a page of the web base address.
 WebSubWindow *open(QJsonObject request, const QString &cbKey, OrvWebView *opener, QWidget *parent);
 
 } // namespace SubWindows

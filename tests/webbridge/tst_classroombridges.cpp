@@ -14,6 +14,10 @@
 #include "orvhttpmanager.h"
 #include "orvwebview.h"
 #include "pluginrecorders.h"
+#include "websubwindow.h"
+#include "websubwindowmanger.h"
+
+#include "webbridge/pageanswer.h"
 
 // One page next to a classroom with the classroom cloud-disk bridge
 // ("cloudDisk", and "imDisk" of a page outside the classroom), the exam and
@@ -43,6 +47,8 @@ private Q_SLOTS:
     void subWidgets_data();
     void subWidgets();
     void reloadKeys();
+    void subWindow_data();
+    void subWindow();
 
 private:
     QVariant call(const QString &script);
@@ -353,6 +359,70 @@ void tst_ClassroomBridges::reloadKeys()
                          "pClassRoomMgr is null, maybe classroom plugin is not loaded");
     call("exam.openSubWidget('ex', '')");
     Extension::instance()->addObject(&m_classroom);
+}
+
+void tst_ClassroomBridges::subWindow_data()
+{
+    QTest::addColumn<bool>("insideOtherPage");
+    QTest::addColumn<bool>("elsewhere");
+    QTest::addColumn<bool>("bridge");
+    QTest::newRow("the classroom's window") << false << false << true;
+    QTest::newRow("the classroom's window, address elsewhere") << false << true << false;
+    // The classroom's window sits in a view of another page, which trusts
+    // the address the sub window shows; the opener does not.
+    QTest::newRow("inside another page's view") << true << true << false;
+}
+
+// The sub window of a classroom page is a child of the classroom's window,
+// not of the opener's view; it gets its bridge where the opener trusts the
+// address, and its result reaches the opener's page.
+void tst_ClassroomBridges::subWindow()
+{
+    QFETCH(bool, insideOtherPage);
+    QFETCH(bool, elsewhere);
+    QFETCH(bool, bridge);
+    LocalHttpServer other;
+    QVERIFY(other.start());
+    std::unique_ptr<OrvWebView> otherView;
+    std::unique_ptr<QWidget> ownWindow;
+    QWidget *classroom = nullptr;
+    if (insideOtherPage) {
+        otherView = std::make_unique<OrvWebView>();
+        QVERIFY(WebPageTest::load(otherView.get(),
+                                  WebPageTest::serve(other, "/room", "<html>room</html>")));
+        classroom = new QWidget(otherView.get());
+    } else {
+        ownWindow = std::make_unique<QWidget>();
+        classroom = ownWindow.get();
+    }
+    m_classroom.setClassroomWidget(classroom);
+    const QUrl sub = WebPageTest::serve(elsewhere ? other : m_server, "/client/sub",
+                                        WebPageTest::recorderPage());
+    WebPageTest::evaluate(m_view.get(), "window.answers = []");
+    QSignalSpy hidden(m_disk, &CloudDiskBridge::hideCloudDisk);
+    call(QString("cloudDisk.openSubWindow(%1, 'ck')")
+                 .arg(WebPageTest::jsString(
+                         PageAnswer::compact(QJsonObject { { "url", sub.toString() } }))));
+    QPointer<WebSubWindow> window
+            = WebSubWindowManger::instance()->getWebSubWindow(sub.toString(), false);
+    QVERIFY(window);
+    QCOMPARE(window->parentWidget(), classroom);
+    QCOMPARE(hidden.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            WebPageTest::evaluate(window->webView(), "window.answers !== undefined").toBool(),
+            20000);
+    if (bridge) {
+        QVERIFY(WebPageTest::waitBridges(window->webView()));
+        WebPageTest::evaluate(window->webView(), "cloudDisk.handBack('any', '{\"a\":1}', '{}')");
+        QTRY_COMPARE_WITH_TIMEOUT(WebPageTest::answers(m_view.get()).size(), 1, 10000);
+        QCOMPARE(WebPageTest::answers(m_view.get()).first().toList(),
+                 (QVariantList { "ck", R"({"expand":{},"result":{"a":1}})", 2 }));
+    } else {
+        QCOMPARE(WebPageTest::evaluate(window->webView(), "typeof window.cloudDisk").toString(),
+                 QString("undefined"));
+    }
+    m_classroom.setClassroomWidget(nullptr);
+    delete window.data();
 }
 
 ORV_TEST_MAIN(tst_ClassroomBridges)

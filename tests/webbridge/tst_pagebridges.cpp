@@ -389,6 +389,7 @@ void tst_PageBridges::subWindowAnswersUnderOpenersKey()
     const QUrl sub = WebPageTest::serve(m_server, "/client/sub", WebPageTest::recorderPage());
     auto *window = new WebSubWindow(QJsonObject { { "url", sub.toString() } }, "opener-key",
                                     OrvWebView::Dark, m_view.get());
+    window->setOpener(m_view.get());
     auto *inner = new WebSubWindowBridge(window->webView(), window);
     window->initWebBridge(inner, "cloudDisk");
     QCOMPARE(window->webView()->theme(), OrvWebView::Dark);
@@ -420,6 +421,7 @@ void tst_PageBridges::subWindowOfForeignAddressSeesNoBridge()
     const QUrl foreign = WebPageTest::serve(m_other, "/evil", WebPageTest::recorderPage());
     auto *window = new WebSubWindow(QJsonObject { { "url", foreign.toString() } }, "k",
                                     OrvWebView::Light, m_view.get());
+    window->setOpener(m_view.get());
     window->initWebBridge(new WebSubWindowBridge(window->webView(), window), "cloudDisk");
     QVERIFY(WebPageTest::waitLoaded(window->webView()));
     QCOMPARE(WebPageTest::evaluate(window->webView(), "typeof window.cloudDisk").toString(),
