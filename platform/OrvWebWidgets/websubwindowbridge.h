@@ -24,8 +24,11 @@ public:
     WebSubWindowBridge(OrvWebView *view, QObject *parent);
     ~WebSubWindowBridge() override;
 
-public Q_SLOTS:
+    // Overrides of page slots are no slots of their own: a page calls by
+    // name, and the one slot of that name runs the override.
     void downloadFiles(const QString &fileInfos) override;
+
+public Q_SLOTS:
     void handBack(const QString &cbKey, const QString &result, const QString &expand);
     void closeWindow();
 

@@ -29,27 +29,31 @@ public:
     // The course whose school the page belongs to; refreshes the school.
     void resetCourseId(quint64 courseId);
 
+    // What a page calls under the bases' slots of these names. Overrides
+    // are no slots of their own: a page calls by name, and the one slot of
+    // each name runs the override.
+    void downloadFilesWithCbk(const QString &fileInfos, QString cbKey) override;
+    void downloadFiles(const QString &fileInfos) override;
+    void openSubWindow(QString requestData, QString cbKey) override;
+    void closeSubWindow(QString cbKey) override;
+    void loadingTimeOutSlot() override;
+    void linkView(QString url) override;
+    void jumpToClass(const quint64 &classId) override;
+
 public Q_SLOTS:
     void openFiles(QString fileInfos, int currentIndex);
     void previewImages(QString urls);
-    void downloadFilesWithCbk(const QString &fileInfos, QString cbKey) override;
-    void downloadFiles(const QString &fileInfos) override;
     bool downloadFileByUrls(const QString &urlPath);
     void batchDownloadFileByUrls(const QString &paths);
     bool isTeacherInAllCluster();
     QString getAppProductEnv();
     void setIsPopWeb(bool isPopWeb);
     void setIsPopWeb();
-    void openSubWindow(QString requestData, QString cbKey) override;
-    void closeSubWindow(QString cbKey) override;
-    void loadingTimeOutSlot();
     void openLocalFile();
-    void linkView(QString url) override;
     void openSyncSubWindow(QString requestData, QString cbKey);
     void closeSyncSubWindow(QString cbKey);
     int getWebShowType();
     void login();
-    void jumpToClass(const quint64 &classId) override;
     void schoolInfoAbnormalPopup(QString requestData);
     void requestSchoolStorageInfo();
     void requestOrganizationFilesDownload(qulonglong sid, QString fileIds, QString cbKey);

@@ -222,11 +222,13 @@ void ExamBaseBridge::initLoadingWidget()
 {
     m_loadingWidget = createLoadingSpinner(webView());
     m_loadingWidget->setCloseButtonVisible(true);
-    connect(m_loadingWidget, &WaitingSpinnerWidget::emitCloseWidget, this,
-            &ExamBaseBridge::loadingTimeOutSlot);
+    // This spinner and its timer are this class's own: a subclass's
+    // loadingTimeOutSlot serves the subclass's spinner.
+    const auto timedOut = [this] { ExamBaseBridge::loadingTimeOutSlot(); };
+    connect(m_loadingWidget, &WaitingSpinnerWidget::emitCloseWidget, this, timedOut);
     m_loadingTimer = new QTimer(this);
     m_loadingTimer->setInterval(ExamLoadingTimeoutMs);
-    connect(m_loadingTimer, &QTimer::timeout, this, &ExamBaseBridge::loadingTimeOutSlot);
+    connect(m_loadingTimer, &QTimer::timeout, this, timedOut);
 }
 
 void ExamBaseBridge::startLoading(const QString &text)

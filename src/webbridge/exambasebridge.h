@@ -75,7 +75,9 @@ public Q_SLOTS:
     virtual void openSubWindow(QString requestData, QString cbKey);
     virtual void closeSubWindow(QString cbKey);
 
-    void loadingTimeOutSlot();
+    // Virtual, as linkView: a page calls a slot by name, and a class that
+    // redeclared it without overriding would leave the page this one.
+    virtual void loadingTimeOutSlot();
 
 Q_SIGNALS:
     void signalUploadExamImage();

@@ -20,9 +20,13 @@ public Q_SLOTS:
     void viewFileList(QString files, int index);
     void webShare(QString jsonStr);
     void openResourceCenterFolder(QString jsonStr);
-    void imgsView(QString data);
+    virtual void imgsView(QString data);
     void buildKsb();
     void shareYdoc(QString fileId);
+
+public:
+    // Overrides of page slots are no slots of their own: a page calls by
+    // name, and the one slot of that name runs the override.
     void openSubWindow(QString requestData, QString cbKey) override;
     void closeSubWindow(QString cbKey) override;
 

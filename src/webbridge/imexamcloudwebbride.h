@@ -16,9 +16,12 @@ public Q_SLOTS:
     void dataDownload(QString url);
     void exportFiles(QString jsonStr);
     bool userIdentityHasTeacher();
-    void imgsView(QString data);
     void openSubWidget(QString url, QString size);
     void setReloadMainWidgetCbKey(QString cbkey);
+
+public:
+    // No slot of its own (see ImCloudWebBridge).
+    void imgsView(QString data) override;
 
 Q_SIGNALS:
     void signalOpenSubWidget(QString url, QString size);
