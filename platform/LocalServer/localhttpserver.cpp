@@ -63,6 +63,7 @@ struct LocalHttpServerState
     QHash<QString, int> peakInFlight;
     int inFlightAll = 0;
     int peakInFlightAll = 0;
+    int extraDelayMs = 0;
 };
 
 class LocalHttpServerEngine : public QObject
@@ -162,6 +163,7 @@ private:
 
             const bool keepAlive = request.headers.value("connection").toLower() != "close";
             Handler handler;
+            int extraDelay = 0;
             {
                 QMutexLocker lock(&m_state->mutex);
                 m_state->requests.append(request);
@@ -172,6 +174,7 @@ private:
                 ++m_state->inFlightAll;
                 m_state->peakInFlightAll = qMax(m_state->peakInFlightAll, m_state->inFlightAll);
                 handler = m_state->handlers.value(request.path);
+                extraDelay = m_state->extraDelayMs;
             }
             Q_EMIT received(request);
 
@@ -206,8 +209,9 @@ private:
                 else
                     finishInFlight(path);
             };
-            if (reply.delayMs > 0) {
-                QTimer::singleShot(reply.delayMs, this, go);
+            const int delay = reply.delayMs + extraDelay;
+            if (delay > 0) {
+                QTimer::singleShot(delay, this, go);
                 return;
             }
             go();
@@ -418,6 +422,12 @@ void LocalHttpServer::clearReplies()
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->handlers.clear();
+}
+
+void LocalHttpServer::setExtraDelay(int ms)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->extraDelayMs = qMax(0, ms);
 }
 
 QJsonObject LocalHttpServer::okReply(const QJsonObject &data)

@@ -83,6 +83,9 @@ public:
     // A JSON object of path -> reply object, as the sample data holds it.
     void loadReplies(const QJsonObject &replies);
     void clearReplies();
+    // Every reply waits ms longer than its own delay, as over a slow
+    // network or from a busy machine.
+    void setExtraDelay(int ms);
 
     // {"error_info": {"errno": 1, "error": ""}, "data": data}: the server
     // reports success with the error number 1.

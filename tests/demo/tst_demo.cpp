@@ -12,6 +12,8 @@ private Q_SLOTS:
     void writesScreenshot();
     void entriesGiveQtNoInvalidCall_data();
     void entriesGiveQtNoInvalidCall();
+    void screenshotShowsThePage_data();
+    void screenshotShowsThePage();
 };
 
 namespace {
@@ -87,6 +89,34 @@ void tst_Demo::entriesGiveQtNoInvalidCall()
                         dir.filePath(QStringLiteral("shot.png")) });
     for (const QString &line : errors.split(QLatin1Char('\n')))
         QVERIFY2(!OrvTest::isInvalidCallWarning(line), qPrintable(line));
+}
+
+void tst_Demo::screenshotShowsThePage_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("folder picker") << "Save to a cloud folder";
+    QTest::newRow("question bank") << "Save a question to the question bank";
+}
+
+// The entries' windows are nothing but a web page of the sample server;
+// with its answers late, as from a busy machine, the screenshot still shows
+// the page's text.
+void tst_Demo::screenshotShowsThePage()
+{
+    QFETCH(QString, entry);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shot.png"));
+    runHost(dir,
+            { QStringLiteral("--server-delay"), QStringLiteral("1500"), QStringLiteral("--open"),
+              entry, QStringLiteral("--screenshot"), file });
+    const QImage shot(file);
+    QVERIFY(!shot.isNull());
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    }
+    QVERIFY2(dark > 100, qPrintable(QString("%1 dark pixels").arg(dark)));
 }
 
 ORV_TEST_MAIN(tst_Demo)

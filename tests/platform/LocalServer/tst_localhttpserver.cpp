@@ -24,6 +24,7 @@ private Q_SLOTS:
     void fatesOfAReply_data();
     void fatesOfAReply();
     void delayedReplyLetsOthersThrough();
+    void extraDelayHoldsEveryReply();
     void slowBodyArrivesInChunks();
     void countsRequestsInFlight();
     void servesFromItsOwnThread();
@@ -220,6 +221,23 @@ void tst_LocalHttpServer::fatesOfAReply()
                      ? QByteArray()
                      : QByteArray("attachment; filename=\"a b.pdf\""));
     QCOMPARE(m_server->inFlight(), 0);
+}
+
+void tst_LocalHttpServer::extraDelayHoldsEveryReply()
+{
+    m_server->setReply(QStringLiteral("/x"), LocalHttpServer::okReply());
+    m_server->setExtraDelay(1000);
+    QSignalSpy received(m_server.get(), &LocalHttpServer::requestReceived);
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(m_server->baseUrl().resolved(QUrl("/x")))));
+    QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+    QVERIFY(received.wait(5000));
+    // Without the extra delay the answer went out with the request's arrival.
+    QCOMPARE(m_server->inFlight(QStringLiteral("/x")), 1);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QCOMPARE(m_server->inFlight(QStringLiteral("/x")), 0);
 }
 
 void tst_LocalHttpServer::delayedReplyLetsOthersThrough()
