@@ -1,5 +1,7 @@
 #include "orvjobqueue.h"
 
+#include "orvutilsthread.h"
+
 #include <pthread.h>
 
 OrvJobQueue::OrvJobQueue(const QString &name)
@@ -37,16 +39,7 @@ void OrvJobQueue::post(std::function<void()> job)
 
 void OrvJobQueue::deliver(QObject *owner, std::function<void()> fn)
 {
-    std::lock_guard<std::mutex> lock(m_handOver);
-    QMetaObject::invokeMethod(
-            owner,
-            [this, fn = std::move(fn)] {
-                {
-                    std::lock_guard<std::mutex> handedOver(m_handOver);
-                }
-                fn();
-            },
-            Qt::QueuedConnection);
+    OrvUtils::invokeQueued(owner, std::move(fn));
 }
 
 bool OrvJobQueue::isStopping() const

@@ -28,9 +28,9 @@ public:
     // Idempotent; later posts are ignored.
     void stop();
     // From a job: runs fn later on the owner's thread, unless the owner is
-    // gone by then. The hand-over also passes through a mutex of ours, so
-    // the thread sanitizer, which cannot see inside Debian's Qt, sees the
-    // order too. The owner must own this queue.
+    // gone by then, through OrvUtils::invokeQueued, whose hand-over the
+    // thread sanitizer, which cannot see inside Debian's Qt, sees too. The
+    // owner must own this queue.
     void deliver(QObject *owner, std::function<void()> fn);
     // True once the queue is being destroyed; long jobs poll it to stop early.
     bool isStopping() const;
@@ -43,6 +43,5 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
-    std::mutex m_handOver;
     std::thread m_thread;
 };

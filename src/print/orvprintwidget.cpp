@@ -46,7 +46,17 @@ OrvPrintWidget::OrvPrintWidget(QWidget *parent)
     m_ui->stackedWidget->setCurrentWidget(m_ui->printingWidget);
 
     m_print->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_print, &QObject::deleteLater);
+    // The worker goes with its thread, in that thread, and reads this
+    // window as it goes (Qt disconnects it from our signals). The window
+    // waits for that on the promise: QThread::wait alone returns through
+    // Qt's own futexes once the thread has ended, an order the thread
+    // sanitizer cannot see.
+    auto gone = std::make_shared<std::promise<void>>();
+    m_workerGone = gone->get_future();
+    connect(m_thread, &QThread::finished, m_print, [print = m_print, gone] {
+        delete print;
+        gone->set_value();
+    });
     connect(this, &OrvPrintWidget::signalLoadPdf, m_print, &OrvPrint::onLoadPdf);
     connect(this, &OrvPrintWidget::signalLoadPng, this, &OrvPrintWidget::onLoadPng);
     connect(this, &OrvPrintWidget::signalAnalysisPdf, m_print, &OrvPrint::onAnalysisPdf);
@@ -65,6 +75,7 @@ OrvPrintWidget::~OrvPrintWidget()
     if (m_thread->isRunning()) {
         m_print->setStopAnalysisPdf(true);
         m_thread->quit();
+        m_workerGone.wait();
         m_thread->wait();
     }
     delete m_ui;

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <future>
+
 class OrvPrint;
 class QThread;
 class QTimer;
@@ -66,6 +68,7 @@ private:
     QList<quint64> m_delays;
     OrvPrint *m_print;
     QThread *m_thread;
+    std::future<void> m_workerGone;
     QTimer *m_timer = nullptr;
     QList<QImage> m_images;
     bool m_stopped = false;

@@ -3,6 +3,7 @@
 #include "jsonvalues/jsonnumbers_p.h"
 
 #include "clusterid.h"
+#include "orvutilsthread.h"
 #include "responsepod.h"
 
 #include <QJsonObject>
@@ -17,13 +18,12 @@ namespace ShareDetail {
 // Runs work on context's thread, on a later turn of its event loop,
 // whatever thread calls this; the work is dropped once context is gone.
 // Engines call back on threads of their own, and work that waits for the
-// caller to return must not run inside it.
+// caller to return must not run inside it. The hand-over is one the thread
+// sanitizer sees: what the engine's thread wrote comes before the work.
 template<typename Work>
 void runLater(QObject *context, Work work)
 {
-    QObject temporary;
-    QObject::connect(&temporary, &QObject::destroyed, context, std::move(work),
-                     Qt::QueuedConnection);
+    OrvUtils::invokeQueued(context, std::move(work));
 }
 
 // How long the "handed over" toast stays.

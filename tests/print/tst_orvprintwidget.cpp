@@ -10,9 +10,14 @@
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <iterator>
+#include <new>
 
 using namespace PrintFixture;
 
@@ -156,6 +161,29 @@ private Q_SLOTS:
         QVERIFY(!worker);
         QCoreApplication::processEvents();
         QCOMPARE(error.count(), 0);
+    }
+
+    // Windows closed one after another once their worker has answered. The
+    // memory a window stood in is used again at once (the next window on
+    // the stack, the caller's own data), so the window must wait for all
+    // that its worker does on going, in the worker's thread. Here the test
+    // writes over that memory itself, so that the thread sanitizer sees
+    // any read of the window by a going worker that was not waited for.
+    void windowsWaitForTheirWorkersToGo()
+    {
+        const QUrl missing = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("missing.pdf")));
+        alignas(OrvPrintWidget) unsigned char place[sizeof(OrvPrintWidget)];
+        for (int i = 0; i < 20; ++i) {
+            {
+                auto *window = new (place) OrvPrintWidget;
+                const auto close = qScopeGuard([window] { window->~OrvPrintWidget(); });
+                // The worker's answer is the failure page.
+                window->startPrint(missing);
+                QTRY_COMPARE(window->findChild<QStackedWidget *>()->currentWidget()->objectName(),
+                             QStringLiteral("printFailedWidget"));
+            }
+            std::fill(std::begin(place), std::end(place), 0);
+        }
     }
 
     void orientationFollowsTheFirstImage_data()

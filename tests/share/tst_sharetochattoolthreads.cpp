@@ -4,12 +4,16 @@
 #include "sharepickeranswers.h"
 
 #include "share/sharetochattool.h"
+#include "share/sharetochattool_p.h"
 
 #include "chatengine.h"
 #include "contactsengine.h"
 
+#include <QScopeGuard>
+
 #include <functional>
 #include <memory>
+#include <thread>
 
 using OrvEngine::ChatEngine;
 using OrvEngine::ContactsEngine;
@@ -42,6 +46,7 @@ private Q_SLOTS:
     void cleanup();
     void newChatsServedOnTheEngineThread_data();
     void newChatsServedOnTheEngineThread();
+    void workFromAnEngineThreadReachesABusyGuiThread();
 
 private:
     std::unique_ptr<MessageBoxWatcher> m_boxes;
@@ -100,6 +105,28 @@ void tst_ShareToChatToolThreads::newChatsServedOnTheEngineThread()
     QVERIFY(sends().isEmpty());
     // Without an "off-thread" mark: handed over on the engine's thread.
     QTRY_COMPARE(sends(), QStringList { sent });
+}
+
+// The GUI thread, busy elsewhere, takes the work from its event queue
+// without having slept on it: nothing but the hand-over orders what the
+// engine's thread wrote before what the work reads, and under the thread
+// sanitizer the hand-over must show that order itself.
+void tst_ShareToChatToolThreads::workFromAnEngineThreadReachesABusyGuiThread()
+{
+    QObject context;
+    std::atomic<bool> posted { false };
+    std::vector<OrvEngine::ClusterID> seen;
+    std::thread engine([&] {
+        const std::vector<OrvEngine::ClusterID> ids { OrvEngine::ClusterID(
+                206, OrvEngine::ClusterTypeUser) };
+        ShareDetail::runLater(&context, [&seen, ids] { seen = ids; });
+        posted.store(true, std::memory_order_relaxed);
+    });
+    const auto join = qScopeGuard([&] { engine.join(); });
+    QVERIFY(OrvTest::waitBusily(posted));
+    QCoreApplication::sendPostedEvents(&context, QEvent::MetaCall);
+    QCOMPARE(seen.size(), size_t(1));
+    QCOMPARE(seen.front().id, quint64(206));
 }
 
 ORV_TEST_MAIN(tst_ShareToChatToolThreads)

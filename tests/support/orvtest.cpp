@@ -4,6 +4,7 @@
 #include "orvsettings.h"
 #include "orvtranslations.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace OrvTest {
@@ -140,6 +142,14 @@ QString shownText(const QLabel *label)
     else
         document.setHtml(label->text());
     return document.toPlainText();
+}
+
+bool waitBusily(const std::atomic<bool> &done)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!done.load(std::memory_order_relaxed) && !deadline.hasExpired())
+        std::this_thread::yield();
+    return done.load(std::memory_order_relaxed);
 }
 
 } // namespace OrvTest

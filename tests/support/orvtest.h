@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtTest>
 
+#include <atomic>
+
 class QLabel;
 
 namespace OrvTest {
@@ -46,6 +48,11 @@ int rampFrameNumber(const QImage &image);
 // automatic one), the characters that the markup leaves (a picture reads
 // as U+FFFC, a non-breaking space as a space).
 QString shownText(const QLabel *label);
+// Waits up to 5 s for done, as a thread busy elsewhere would: taking no
+// events and learning of done through nothing that orders memory, so that
+// the thread sanitizer sees only what a hand-over between threads orders
+// itself. False when done never came.
+bool waitBusily(const std::atomic<bool> &done);
 
 // Qt's own warnings of a call it could not carry out (a negative size, a
 // connection to nothing, a child across threads, painting on nothing ...)
