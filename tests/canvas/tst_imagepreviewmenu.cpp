@@ -1,3 +1,4 @@
+#include "desktoplinks.h"
 #include "orvtest.h"
 
 #include "canvas/imagepreviewmenu.h"
@@ -13,7 +14,6 @@
 
 #include <QClipboard>
 #include <QColorSpace>
-#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
@@ -52,16 +52,6 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Records what the desktop's handler was asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
-
 // Entries by their short names, in the menu's order, as the user reads them.
 QStringList entryTexts(const QString &names)
 {
@@ -91,7 +81,7 @@ class tst_ImagePreviewMenu : public QObject
 private:
     QTemporaryDir m_dir;
     QWidget m_view;
-    UrlRecorder m_urls;
+    DesktopLinks m_urls { { "http", "https", "file", "smb", "ftp", "mailto" } };
 
     QString writePicture(const QString &name, const QImage &image, const char *format = nullptr)
     {
@@ -109,8 +99,6 @@ private Q_SLOTS:
         // apart from other test runs on this machine.
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tmp")));
         qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
-        for (const char *scheme : { "http", "https", "file", "smb", "ftp", "mailto" })
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_urls, "open");
     }
 
     void init()

@@ -1,3 +1,4 @@
+#include "desktoplinks.h"
 #include "orvtest.h"
 
 #include "previewfixture.h"
@@ -18,7 +19,6 @@
 #include "orvtrack.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QPdfDocument>
 #include <QPrinter>
@@ -27,20 +27,6 @@
 using namespace OrvEngine;
 using namespace PreviewFixture;
 using Probe = ImagePreviewProbe;
-
-namespace {
-
-// What the desktop's handler was asked to open.
-class Opened : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
-
-} // namespace
 
 // Downloading a cloud file from ImagePreview and printing the picture of
 // either window; the system's printers and print dialog are played by a
@@ -51,7 +37,7 @@ class tst_PreviewPrint : public QObject
 
 private:
     QTemporaryDir m_dir;
-    Opened m_opened;
+    DesktopLinks m_opened { { "file" } };
 
     std::unique_ptr<ImagePreview> cloudWindow(const QString &name, int menuType = 1)
     {
@@ -82,11 +68,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
-        CoreEngine::instance()->setCurrentUser(100, QStringLiteral("Me"));
-    }
+    void initTestCase() { CoreEngine::instance()->setCurrentUser(100, QStringLiteral("Me")); }
 
     void cleanup() { PrintPages::setDialogSeam(nullptr); }
 
@@ -95,7 +77,7 @@ private Q_SLOTS:
         OrvTest::resetSettings();
         OrvSettings::instance()->setSaveAsFilesPath(m_dir.path());
         OrvTrack::instance()->clearRecentEvents();
-        m_opened.urls.clear();
+        m_opened.opened.clear();
     }
 
     void downloadAsksWhere_data()
@@ -225,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(added.count(), 0);
         const QUrl expected = opensTheFile ? QUrl::fromLocalFile(m_dir.filePath(name))
                                            : QUrl::fromLocalFile(m_dir.path());
-        QCOMPARE(m_opened.urls, QList<QUrl> { expected });
+        QCOMPARE(m_opened.opened, QList<QUrl> { expected });
     }
 
     void dropDownOffersOpenAndFolder()
@@ -252,13 +234,13 @@ private Q_SLOTS:
         QCOMPARE(at,
                  window->mapToGlobal(button(window.get(), "m_downloadBtn")->pos())
                          + QPoint(-28, 19));
-        QCOMPARE(m_opened.urls, QList<QUrl> { QUrl::fromLocalFile(m_dir.path() + "/sub") });
+        QCOMPARE(m_opened.opened, QList<QUrl> { QUrl::fromLocalFile(m_dir.path() + "/sub") });
 
         // A path with doubled separators shows the folder it names.
-        m_opened.urls.clear();
+        m_opened.opened.clear();
         Probe::setDownloadPath(*window, m_dir.path() + QStringLiteral("//sub//a.png"));
         window->onMenuOpenFolder();
-        QCOMPARE(m_opened.urls, QList<QUrl> { QUrl::fromLocalFile(m_dir.path() + "/sub") });
+        QCOMPARE(m_opened.opened, QList<QUrl> { QUrl::fromLocalFile(m_dir.path() + "/sub") });
     }
 
     void printOutcomes_data()

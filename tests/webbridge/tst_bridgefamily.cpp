@@ -1,3 +1,4 @@
+#include "desktoplinks.h"
 #include "messageboxwatcher.h"
 #include "orvtest.h"
 #include "webpagetest.h"
@@ -29,19 +30,7 @@
 #include "websubwindow.h"
 #include "websubwindowmanger.h"
 
-#include <QDesktopServices>
-
 Q_DECLARE_METATYPE(const QMetaObject *)
-
-// Links the desktop was asked to open.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url.toString(); }
-};
 
 // The page bridges one class builds on another's: a page calls a method by
 // its name and the number of its arguments, and gets what the bridge it
@@ -74,7 +63,7 @@ private:
     ExamBaseBridge *m_exam = nullptr;
     PptMgrRecorder m_ppt;
     CoursewareMgrRecorder m_courseware;
-    LinkCatcher m_links;
+    DesktopLinks m_links { { "http", "https" } };
     QStringList m_chats;
     QString m_returned;
     std::unique_ptr<MessageBoxWatcher> m_boxes;
@@ -88,8 +77,6 @@ void tst_BridgeFamily::initTestCase()
     OrvEngine::CoreEngine::instance()->setCurrentUser(1, "Tess");
     Extension::instance()->addObject(&m_ppt);
     Extension::instance()->addObject(&m_courseware);
-    for (const char *scheme : { "http", "https" })
-        QDesktopServices::setUrlHandler(scheme, &m_links, "open");
     connect(ImSignalObject::instance(), &ImSignalObject::chatWith, this,
             [this](const OrvEngine::ClusterID &id) { m_chats << QString::number(id.id); });
 
@@ -148,8 +135,8 @@ QStringList tst_BridgeFamily::trace() const
         done << "classroom " + call.value(0).toString() + ' ' + call.value(1).toString();
     for (const QVariantList &call : m_courseware.calls)
         done << "courseware " + call.value(0).toString();
-    for (const QString &link : m_links.opened)
-        done << "desktop " + link;
+    for (const QUrl &link : m_links.opened)
+        done << "desktop " + link.toString();
     for (const RecordedRequest &request : m_server.requests()) {
         if (request.path != "/favicon.ico")
             done << "request " + request.path;

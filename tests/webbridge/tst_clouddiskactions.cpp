@@ -1,3 +1,4 @@
+#include "desktoplinks.h"
 #include "messageboxwatcher.h"
 #include "orvtest.h"
 #include "webpagetest.h"
@@ -16,7 +17,6 @@
 #include "pluginrecorders.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -30,16 +30,6 @@ public:
         int (QObject::*receivers)(const char *) const = &ConnectionCount::receivers;
         return (object->*receivers)(signal);
     }
-};
-
-// Records the links handed to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
 };
 
 // The cloud-disk page's creating and classroom actions: "cloudDisk" is the
@@ -72,7 +62,7 @@ private:
     CloudDiskBridge *m_disk = nullptr;
     CloudDiskBridge *m_room = nullptr;
     PptMgrRecorder m_ppt;
-    UrlCatcher m_urls;
+    DesktopLinks m_urls { { "http", "https", "file", "ftp", "javascript" } };
     CoursewareMgrRecorder m_courseware;
 };
 
@@ -84,8 +74,6 @@ void tst_CloudDiskActions::initTestCase()
     QCoreApplication::setApplicationVersion("5.2.1");
     Extension::instance()->addObject(&m_ppt);
     Extension::instance()->addObject(&m_courseware);
-    for (const char *scheme : { "http", "https", "file", "ftp", "javascript" })
-        QDesktopServices::setUrlHandler(scheme, &m_urls, "open");
     m_view = std::make_unique<OrvWebView>();
     m_disk = new CloudDiskBridge(m_view.get(), WebSubWindowBridge::FromNone, m_view.get());
     m_disk->resetCourseId(77);

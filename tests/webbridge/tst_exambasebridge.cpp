@@ -1,3 +1,4 @@
+#include "desktoplinks.h"
 #include "orvtest.h"
 #include "webpagetest.h"
 
@@ -19,18 +20,6 @@
 #include "exam/examuploadobject.h"
 
 #include <QTemporaryDir>
-
-#include <QDesktopServices>
-
-// Links the desktop was asked to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // One page holds an exam bridge of the messaging window ("exam"), of a
 // classroom ("roomExam") and of a classroom's extended screen
@@ -67,7 +56,7 @@ private:
     std::unique_ptr<OrvWebView> m_view;
     PptMgrRecorder m_ppt;
     CoursewareMgrRecorder m_courseware;
-    UrlCatcher m_urls;
+    DesktopLinks m_urls { { "http", "https", "file", "ftp", "javascript" } };
 };
 
 namespace {
@@ -111,8 +100,6 @@ void tst_ExamBaseBridge::initTestCase()
     Extension::instance()->addObject(&m_courseware);
     OrvHttpManager::setBaseUrl(m_server.baseUrl());
     OrvEngine::CoreEngine::instance()->setWebBaseUrl(m_server.baseUrl().toString());
-    for (const char *scheme : { "http", "https", "file", "ftp", "javascript" })
-        QDesktopServices::setUrlHandler(scheme, &m_urls, "open");
 
     m_view = std::make_unique<OrvWebView>();
     m_view->registerObject(
