@@ -116,4 +116,11 @@ QString freeName(const QString &path, const QStringList &taken)
     }
 }
 
+QString withSuffix(const QString &path, const QString &suffix, Qt::CaseSensitivity cs)
+{
+    if (suffix.isEmpty() || QFileInfo(path).suffix().compare(suffix, cs) == 0)
+        return path;
+    return freeName(path + QLatin1Char('.') + suffix);
+}
+
 } // namespace FileNames

@@ -26,4 +26,11 @@ ORVCOMMON_EXPORT QString safeName(const QString &name);
 // case, as the client's disks compare names).
 ORVCOMMON_EXPORT QString freeName(const QString &path, const QStringList &taken = {});
 
+// path, as a save dialog answered it, with "." and suffix added when its
+// own suffix is another (compared with cs), so the file keeps its type.
+// The dialog asked before replacing the name typed, not the one with the
+// suffix added: when that one is taken, a free name beside it (freeName).
+ORVCOMMON_EXPORT QString withSuffix(const QString &path, const QString &suffix,
+                                    Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
 } // namespace FileNames

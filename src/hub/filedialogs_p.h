@@ -15,4 +15,12 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &pro
                      const QString &filter);
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &folder);
 
+// The type a save dialog offers for a file named name: its suffix, or none
+// when it has none or the suffix is a number ("notes.2024").
+QString offeredSuffix(const QString &name);
+// A save dialog's filter for files of suffix: that type first ("ID_XFiles"),
+// then all files ("ID_AllFiles"); the catalogue decides whether its texts
+// name the type.
+QString filterFor(const QString &suffix);
+
 } // namespace FileDialogs

@@ -151,13 +151,6 @@ QString privatePath(std::unique_ptr<PrivateTempFolder> &folder, const QString &n
     return folder->nextPath(name, QString());
 }
 
-// The catalogue decides whether a text names the value.
-QString textWithArg(const char *id, const QString &value)
-{
-    const QString text = textById(id);
-    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
-}
-
 QString contentFileId(const OrvEngine::ChatInClassMessage &msg)
 {
     const QString fileId = msg.decodeFromContent(QStringLiteral("fileId"), QString()).toString();
@@ -1851,14 +1844,10 @@ void ImagePreview::downloadBtnSlot()
     if (!QDir(dir).exists())
         QDir().mkpath(dir);
     const QString proposed = OrvUtils::handleSameFileName(dir + QLatin1Char('/') + name, false);
-    QString ext = QFileInfo(name).suffix();
-    if (OrvUtils::isNumber(ext))
-        ext.clear();
-    QString filter = textWithArg("ID_XFiles", ext)
-            + (ext.isEmpty() ? QStringLiteral(" (*)") : QStringLiteral(" (*.%1)").arg(ext))
-            + QStringLiteral(";;") + textWithArg("ID_AllFiles", ext) + QStringLiteral(" (*)");
-    if (m_menuType == ImagePreviewMenu::CANVAS_LOCAL)
-        filter = textById("ID_ImageFiles_JpgPngJpegBmp");
+    const QString ext = FileDialogs::offeredSuffix(name);
+    const QString filter = m_menuType == ImagePreviewMenu::CANVAS_LOCAL
+            ? textById("ID_ImageFiles_JpgPngJpegBmp")
+            : FileDialogs::filterFor(ext);
 
     const QPointer<ImagePreview> self(this);
     QString savePath = FileDialogs::saveFileName(this, textById("ID_SaveFile"), proposed, filter);
@@ -1869,10 +1858,8 @@ void ImagePreview::downloadBtnSlot()
     if (savePath.isEmpty())
         return;
     OrvSettings::instance(QString())->setSaveAsFilesPath(savePath);
-    // "photo.PNG" already has the type of "photo.png". The dialog asked
-    // before replacing the name typed, not the one with the suffix added.
-    if (!ext.isEmpty() && QFileInfo(savePath).suffix().compare(ext, Qt::CaseInsensitive) != 0)
-        savePath = FileNames::freeName(savePath + QLatin1Char('.') + ext);
+    // "photo.PNG" already has the type of "photo.png".
+    savePath = FileNames::withSuffix(savePath, ext, Qt::CaseInsensitive);
     m_downloadPath = savePath;
     qCInfo(lcImageView).noquote() << "ImagePreview savePath" << m_downloadPath;
     m_progressBar->show();

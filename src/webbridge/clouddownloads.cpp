@@ -20,7 +20,6 @@
 #include "webproxyerror.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -44,12 +43,6 @@ QString saveAsFolder()
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     return folder;
-}
-
-// The catalogue decides whether a text names the extension.
-QString withArg(const QString &text, const QString &value)
-{
-    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
 }
 
 } // namespace
@@ -126,23 +119,13 @@ QString saveFileDialog(const QString &proposedName, QWidget *parent)
     const QString name = safeFileName(proposedName);
     const QString proposed
             = OrvUtils::handleSameFileName(saveAsFolder() + QLatin1Char('/') + name, false);
-    QString extension = QFileInfo(name).suffix();
-    if (OrvUtils::isNumber(extension))
-        extension.clear();
-    const QString filter = withArg(textById("ID_XFiles"), extension)
-            + (extension.isEmpty() ? QStringLiteral(" (*)")
-                                   : QStringLiteral(" (*.%1)").arg(extension))
-            + QStringLiteral(";;") + withArg(textById("ID_AllFiles"), extension)
-            + QStringLiteral(" (*)");
-    QString chosen = FileDialogs::saveFileName(parent, textById("ID_SaveFile"), proposed, filter);
+    const QString extension = FileDialogs::offeredSuffix(name);
+    const QString chosen = FileDialogs::saveFileName(parent, textById("ID_SaveFile"), proposed,
+                                                     FileDialogs::filterFor(extension));
     if (chosen.isEmpty())
         return QString();
     OrvSettings::instance(QString())->setSaveAsFilesPath(chosen);
-    // The dialog asked before replacing the name the user typed, not the
-    // one with the suffix added: that one may name another file.
-    if (!extension.isEmpty() && QFileInfo(chosen).suffix() != extension)
-        chosen = freeTarget(chosen + QLatin1Char('.') + extension, {});
-    return chosen;
+    return FileNames::withSuffix(chosen, extension);
 }
 
 void queueTransfer(const QString &address, const QString &localPath)
