@@ -142,15 +142,6 @@ void openDownloadedFile(const QString &path)
 #endif
 }
 
-// A path for a file this window hands on (to a chat, an upload), in a
-// folder of the window's own that nobody else can read, made on first use.
-QString privatePath(std::unique_ptr<PrivateTempFolder> &folder, const QString &name)
-{
-    if (!folder)
-        folder = std::make_unique<PrivateTempFolder>(QStringLiteral("orv-preview"));
-    return folder->nextPath(name, QString());
-}
-
 QString contentFileId(const OrvEngine::ChatInClassMessage &msg)
 {
     const QString fileId = msg.decodeFromContent(QStringLiteral("fileId"), QString()).toString();
@@ -167,6 +158,7 @@ ImagePreview::ImagePreview(QWidget *parent, bool normalWindow, QString filePath,
     , m_showCloudActions(showCloudActions)
     , m_hideMinimize(hideMinimize)
     , m_hideSaveEdit(hideSaveEdit)
+    , m_tempFolder(std::make_unique<PrivateTempFolder>(QStringLiteral("orv-preview")))
 {
     qCInfo(lcImageView) << "ImagePreview::ImagePreview()";
     if (!normalWindow)
@@ -1629,10 +1621,10 @@ void ImagePreview::shareBtnSlot()
         return;
     }
     case ImagePreviewMenu::CANVAS_LOCAL: {
-        const QString path = privatePath(
-                m_tempFolder,
+        const QString path = m_tempFolder->nextPath(
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))
-                        + QStringLiteral(".png"));
+                        + QStringLiteral(".png"),
+                QString());
         m_pixmap.save(path);
         ShareToChatTool::instance()->shareLocalImageFile(path, this);
         return;
@@ -1762,7 +1754,7 @@ void ImagePreview::tempSave()
 {
     // The server names the file: in the window's own folder that name can
     // meet no file of the user's.
-    m_tempSavePath = privatePath(m_tempFolder, bareFileName(m_fileName));
+    m_tempSavePath = m_tempFolder->nextPath(bareFileName(m_fileName), QString());
     QImage image = m_pixmap.toImage();
     ImageFiles::tagUntaggedAsSRgb(image);
     image.save(m_tempSavePath);
